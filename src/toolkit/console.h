@@ -1,0 +1,91 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/devices.h"
+#include "toolkit/printer_stream.h"
+#include "toolkit/screen.h"
+
+namespace merivs {
+
+// The text console every screen draws on: an 80x25 colour screen with a
+// cursor and current colours, the keyboard, and the printer stream.
+// Positions are 1-based. Bad positions and colours throw
+// Failure("Illegal function call").
+class Console {
+public:
+    static constexpr int kMaxFieldLength = 255;
+    // An idle poll waits this long for a key (see poll_key).
+    static constexpr int kIdleWaitMs = 250;
+
+    Console(KeySource& keys, Display& display, PrinterPort& printer);
+
+    // An omitted coordinate keeps its value.
+    void locate(std::optional<int> row, std::optional<int> col);
+    void set_color(int fg, int bg);
+    int fg() const { return fg_; }
+    int bg() const { return bg_; }
+
+    // Writes at the cursor. A text too long for the rest of the row starts
+    // on the next row unless the cursor is at column 1; CR and LF break the line.
+    void put_text(std::string_view text);
+    // put_text, then a line break.
+    void put_line(std::string_view text = {});
+    // Writes at the cursor without the fit rule of put_text (formatted figures).
+    void put_run(std::string_view text);
+    void line_break();
+    void clear_screen();
+    // Blanks up to `col`; when the cursor is already past it, a line break first.
+    void tab_to(int col);
+    // Screen mode 0, 80x25 colour text: the only mode there is, so nothing changes.
+    void request_text_mode() {}
+
+    // The character code in a cell, 0 read as 32.
+    int char_at(int row, int col) const;
+    // Row and column of the next character.
+    int cursor_row() const;
+    int cursor_col() const;
+
+    // Never waits for the user: "" when no key is waiting. An idle caller
+    // (nothing drawn since two empty polls) is parked in the key source for
+    // up to kIdleWaitMs, so polling loops cost no CPU.
+    std::string poll_key();
+    // Waits for one key, showing the screen first.
+    std::string wait_key();
+
+    // The prompt and "? ", a line edited at the cursor, then a line break.
+    // Applies the answer rules (leading blanks dropped, quotes, trailing blanks,
+    // a comma refused with "Redo from start") and returns the answer.
+    std::string read_field(std::string_view prompt);
+    // The prompt and "? " and the edited line exactly as typed, then a line break.
+    std::string read_raw_line(std::string_view prompt);
+
+    PrinterStream& printer() { return printer_; }
+    const Screen& screen() const { return screen_; }
+    // Shows the screen now.
+    void present();
+
+private:
+    void check_position(int row, int col) const;
+    void put_char(unsigned char c);
+    void settle_pending_wrap();
+    Cell blank() const;
+    std::string edit_line();
+    void draw_edit(int start_row, int start_col, const std::string& text, std::size_t old_length);
+
+    KeySource& keys_;
+    Display& display_;
+    PrinterStream printer_;
+    Screen screen_;
+    int row_ = 1;
+    int col_ = 1;  // 81 while the cursor waits after column 80
+    int fg_ = 7;
+    int bg_ = 0;
+    bool drawn_ = true;
+    int quiet_polls_ = 0;
+    bool cursor_visible_ = false;
+};
+
+}  // namespace merivs

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "toolkit/console.h"
+#include "toolkit/devices.h"
+
+namespace merivs::testing {
+
+// Thrown when the program waits for a key that the script does not hold,
+// so a test can never hang.
+class ScriptExhausted : public std::runtime_error {
+public:
+    ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+// Scripted keys. type() keys reach the program when it waits for the user
+// (an idle poll or a blocking read); type_now() keys reach the very next
+// poll, as keys struck while the program is busy drawing.
+class HeadlessKeys : public KeySource {
+public:
+    void type(std::string key) { typed_.push_back(std::move(key)); }
+    // Each character of `chars` as one key.
+    void type_chars(std::string_view chars);
+    // The characters, then ENTER.
+    void type_line(std::string_view chars);
+    void type_now(std::string key) { immediate_.push_back(std::move(key)); }
+    std::size_t remaining() const { return typed_.size() + immediate_.size(); }
+
+    std::string read_key(int timeout_ms) override;
+    void discard_pending() override { immediate_.clear(); }
+
+private:
+    std::deque<std::string> typed_;
+    std::deque<std::string> immediate_;
+};
+
+class HeadlessDisplay : public Display {
+public:
+    void present(const Screen&, int, int, bool) override { ++presents; }
+    int presents = 0;
+};
+
+// Keeps every finished print job; can be told to fail like a missing printer.
+class MemoryPrinter : public PrinterPort {
+public:
+    void write(std::string_view bytes) override;
+    void finish() override;
+    std::string printed;     // bytes of all finished jobs
+    std::string fail_with;   // when set, write() throws Failure(fail_with)
+    int jobs = 0;
+
+private:
+    std::string job_;
+};
+
+// A console over scripted keys, for driving screens in tests.
+struct HeadlessConsole {
+    HeadlessKeys keys;
+    HeadlessDisplay display;
+    MemoryPrinter printer;
+    Console console{keys, display, printer};
+
+    // Row text (columns first..last) of the current screen.
+    std::string row(int r, int first = 1, int last = Screen::kCols) const {
+        return console.screen().row_text(r, first, last);
+    }
+    const Cell& cell(int r, int c) const { return console.screen().at(r, c); }
+};
+
+}  // namespace merivs::testing
