@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,12 +70,30 @@ public:
     void present();
 
 private:
+    // Long output without polls is still shown at this rate.
+    static constexpr std::chrono::milliseconds kOutputFlushInterval{20};
+
+    struct EditPosition {
+        int row;
+        int col;
+    };
+
     void check_position(int row, int col) const;
     void put_char(unsigned char c);
     void settle_pending_wrap();
+    void mark_drawn() {
+        dirty_ = true;
+        drawn_since_poll_ = true;
+    }
     Cell blank() const;
+
+    // The line editor: the text starts at edit_row_, edit_col_ and wraps
+    // at column 80; rows scroll away as it grows near the bottom.
     std::string edit_line();
-    void draw_edit(int start_row, int start_col, const std::string& text, std::size_t old_length);
+    EditPosition edit_position(std::size_t index) const;
+    std::size_t edit_capacity() const;
+    void draw_edit(const std::string& text, std::size_t old_length);
+    void place_edit_cursor(std::size_t index, std::size_t length);
 
     KeySource& keys_;
     Display& display_;
@@ -83,9 +103,13 @@ private:
     int col_ = 1;  // 81 while the cursor waits after column 80
     int fg_ = 7;
     int bg_ = 0;
-    bool drawn_ = true;
+    bool dirty_ = true;
+    bool drawn_since_poll_ = true;
     int quiet_polls_ = 0;
     bool cursor_visible_ = false;
+    std::chrono::steady_clock::time_point last_present_{};
+    int edit_row_ = 1;
+    int edit_col_ = 1;
 };
 
 }  // namespace merivs

@@ -1,0 +1,38 @@
+#include "toolkit/notice_panel.h"
+
+#include <algorithm>
+
+#include "toolkit/console.h"
+#include "toolkit/panel.h"
+#include "toolkit/user_colors.h"
+
+namespace merivs {
+
+namespace {
+constexpr int kLeft = 3;
+constexpr int kTop = 2;
+constexpr int kBottom = 9;
+constexpr int kMinSpan = 35;
+constexpr int kMaxSpan = 72;
+constexpr int kTextCol = 5;
+}  // namespace
+
+void show_notice_panel(Console& console, const UserColors& colors, std::string_view message,
+                       std::string_view footer) {
+    const int wanted = static_cast<int>(std::max(message.size(), footer.size())) + 3;
+    const int span = std::clamp(wanted, kMinSpan, kMaxSpan);
+    console.set_color(colors.user_fg, colors.user_bg);
+    console.clear_screen();
+    draw_user_panel(console, colors, kLeft, span, kTop, kBottom);
+    console.set_color(0, 7);
+    console.locate(kBottom - 1, kTextCol);
+    console.put_line(footer);
+    console.locate(kTop + 1, kTextCol);
+    console.put_line(message.substr(0, static_cast<std::size_t>(span - 2)));
+    console.locate(kTop + 3, kTextCol);
+    console.put_line("Press any key to continue");
+    console.set_color(colors.user_fg, colors.user_bg);
+    console.wait_key();
+}
+
+}  // namespace merivs

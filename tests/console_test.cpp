@@ -1,0 +1,299 @@
+#include "toolkit/console.h"
+
+#include <gtest/gtest.h>
+
+#include "support/headless.h"
+#include "toolkit/failure.h"
+#include "toolkit/keys.h"
+
+namespace merivs {
+namespace {
+
+using testing::HeadlessConsole;
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    HeadlessConsole hc;
+    Console& con = hc.console;
+};
+
+TEST_F(ConsoleTest, StartsSevenOnZeroAtHome) {
+    EXPECT_EQ(con.fg(), 7);
+    EXPECT_EQ(con.bg(), 0);
+    EXPECT_EQ(con.cursor_row(), 1);
+    EXPECT_EQ(con.cursor_col(), 1);
+    EXPECT_EQ(hc.cell(25, 80), (Cell{' ', 7, 0}));
+}
+
+TEST_F(ConsoleTest, LocateKeepsAnOmittedCoordinate) {
+    con.locate(5, 10);
+    con.locate(std::nullopt, 20);
+    EXPECT_EQ(con.cursor_row(), 5);
+    EXPECT_EQ(con.cursor_col(), 20);
+    con.locate(7, std::nullopt);
+    EXPECT_EQ(con.cursor_row(), 7);
+    EXPECT_EQ(con.cursor_col(), 20);
+}
+
+TEST_F(ConsoleTest, RefusesPositionsAndColoursOffTheScreen) {
+    for (auto [row, col] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+        EXPECT_THROW(con.locate(row, col), Failure) << row << "," << col;
+        EXPECT_THROW(con.char_at(row, col), Failure) << row << "," << col;
+    }
+    for (auto [fg, bg] : {std::pair{-1, 0}, {32, 0}, {0, -1}, {0, 16}})
+        EXPECT_THROW(con.set_color(fg, bg), Failure) << fg << " on " << bg;
+    EXPECT_NO_THROW(con.set_color(31, 15));
+    try {
+        con.set_color(40, 0);
+    } catch (const Failure& f) {
+        EXPECT_STREQ(f.what(), "Illegal function call");
+    }
+}
+
+TEST_F(ConsoleTest, ClearScreenUsesTheCurrentColoursAndHomesTheCursor) {
+    con.locate(10, 10);
+    con.set_color(15, 12);
+    con.clear_screen();
+    EXPECT_EQ(hc.cell(1, 1), (Cell{' ', 15, 12}));
+    EXPECT_EQ(hc.cell(25, 80), (Cell{' ', 15, 12}));
+    EXPECT_EQ(con.cursor_row(), 1);
+    EXPECT_EQ(con.cursor_col(), 1);
+}
+
+TEST_F(ConsoleTest, TextTooLongForTheRestOfTheRowStartsOnTheNext) {
+    con.locate(3, 75);
+    con.put_text("abcdefg");
+    EXPECT_EQ(hc.row(4, 1, 7), "abcdefg");
+    EXPECT_EQ(hc.row(3, 75, 80), "      ");
+
+    con.locate(6, 75);
+    con.put_text("abcdef");  // exactly fits
+    EXPECT_EQ(hc.row(6, 75, 80), "abcdef");
+    EXPECT_EQ(con.cursor_row(), 7);
+    EXPECT_EQ(con.cursor_col(), 1);
+}
+
+TEST_F(ConsoleTest, TextLongerThanARowFromColumnOneWraps) {
+    con.locate(2, 1);
+    con.put_text(std::string(80, 'x') + "yz");
+    EXPECT_EQ(hc.row(2), std::string(80, 'x'));
+    EXPECT_EQ(hc.row(3, 1, 2), "yz");
+}
+
+TEST_F(ConsoleTest, RunsIgnoreTheFitRule) {
+    con.locate(3, 78);
+    con.put_run("12345");
+    EXPECT_EQ(hc.row(3, 78, 80), "123");
+    EXPECT_EQ(hc.row(4, 1, 2), "45");
+}
+
+TEST_F(ConsoleTest, CursorWaitsAfterColumnEightyUntilTheNextCharacter) {
+    con.locate(5, 80);
+    con.put_text("a");
+    EXPECT_EQ(con.cursor_row(), 6);
+    EXPECT_EQ(con.cursor_col(), 1);
+    // A line break while waiting is the wrap itself: one row, not two.
+    con.put_line("");
+    EXPECT_EQ(con.cursor_row(), 6);
+    con.put_text("b");
+    EXPECT_EQ(hc.row(6, 1, 1), "b");
+}
+
+TEST_F(ConsoleTest, CarriageReturnAndLineFeedBreakTheLine) {
+    con.locate(2, 10);
+    con.put_text("ab\rcd\nef");
+    EXPECT_EQ(hc.row(2, 10, 11), "ab");
+    EXPECT_EQ(hc.row(3, 1, 2), "cd");
+    EXPECT_EQ(hc.row(4, 1, 2), "ef");
+}
+
+TEST_F(ConsoleTest, LineBreakFromRow24Or25ScrollsRowsOneTo24) {
+    con.locate(1, 1);
+    con.put_text("top");
+    con.locate(2, 1);
+    con.put_text("second");
+    con.locate(25, 1);
+    con.put_text("status");
+    con.set_color(1, 2);
+    con.locate(24, 1);
+    con.put_line("bottom");
+    EXPECT_EQ(hc.row(1, 1, 6), "second");
+    EXPECT_EQ(hc.row(23, 1, 6), "bottom");
+    EXPECT_EQ(hc.cell(24, 1), (Cell{' ', 1, 2}));
+    EXPECT_EQ(hc.row(25, 1, 6), "status");
+    EXPECT_EQ(con.cursor_row(), 24);
+
+    con.locate(25, 7);
+    con.put_line("!");
+    EXPECT_EQ(hc.row(25, 1, 7), "status!");
+    EXPECT_EQ(hc.row(22, 1, 6), "bottom");
+    EXPECT_EQ(con.cursor_row(), 24);
+}
+
+TEST_F(ConsoleTest, CharacterAfterThePendingWrapOnRow24Scrolls) {
+    con.locate(24, 80);
+    con.put_text("a");
+    con.put_text("b");
+    EXPECT_EQ(hc.row(23, 80, 80), "a");
+    EXPECT_EQ(hc.row(24, 1, 1), "b");
+}
+
+TEST_F(ConsoleTest, TabToWritesBlanksOrBreaksFirst) {
+    con.set_color(0, 7);
+    con.locate(3, 4);
+    con.tab_to(12);
+    EXPECT_EQ(con.cursor_col(), 12);
+    EXPECT_EQ(hc.cell(3, 4), (Cell{' ', 0, 7}));
+    con.locate(5, 20);
+    con.tab_to(12);
+    EXPECT_EQ(con.cursor_row(), 6);
+    EXPECT_EQ(con.cursor_col(), 12);
+}
+
+TEST_F(ConsoleTest, CharAtReadsZeroAsBlank) {
+    con.locate(4, 4);
+    con.put_text(std::string(1, '\0'));
+    EXPECT_EQ(hc.cell(4, 4).ch, 0);
+    EXPECT_EQ(con.char_at(4, 4), 32);
+    con.put_text("\xdb");
+    EXPECT_EQ(con.char_at(4, 5), 219);
+}
+
+TEST_F(ConsoleTest, PollNeverWaitsYetAnIdleCallerGetsTheTypedKey) {
+    hc.keys.type("x");
+    EXPECT_EQ(con.poll_key(), "");  // fresh output: no wait
+    EXPECT_EQ(con.poll_key(), "x");  // second quiet poll parks in the key source
+    hc.keys.type_now("y");
+    EXPECT_EQ(con.poll_key(), "y");
+}
+
+TEST_F(ConsoleTest, DrawingBetweenPollsKeepsThemFromWaiting) {
+    hc.keys.type("x");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(con.poll_key(), "");
+        con.put_text("a");
+    }
+    EXPECT_EQ(hc.keys.remaining(), 1u);
+}
+
+TEST_F(ConsoleTest, ScreenIsShownBeforeWaiting) {
+    hc.keys.type("x");
+    con.put_text("a");
+    const int before = hc.display.presents;
+    EXPECT_EQ(con.wait_key(), "x");
+    EXPECT_GT(hc.display.presents, before);
+}
+
+struct AnswerCase {
+    const char* typed;
+    const char* answer;
+};
+
+class ReadFieldAnswers : public ConsoleTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ReadFieldAnswers, FollowTheAnswerRules) {
+    hc.keys.type_line(GetParam().typed);
+    EXPECT_EQ(con.read_field("Q"), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ReadFieldAnswers,
+                         ::testing::Values(AnswerCase{"  abc  ", "abc"}, AnswerCase{"", ""},
+                                           AnswerCase{"   ", ""}, AnswerCase{" n ", "n"},
+                                           AnswerCase{"a b", "a b"},
+                                           AnswerCase{"\"  x, y \"", "  x, y "},
+                                           AnswerCase{"\"open, quote", "open, quote"},
+                                           AnswerCase{"\"q\"   ", "q"}));
+
+TEST_F(ConsoleTest, ReadFieldWritesPromptAndBreaksTheLine) {
+    con.set_color(0, 7);
+    con.locate(3, 5);
+    hc.keys.type_line("report.txt");
+    EXPECT_EQ(con.read_field("Disk file name"), "report.txt");
+    EXPECT_EQ(hc.row(3, 5, 30), "Disk file name? report.txt");
+    EXPECT_EQ(hc.cell(3, 21), (Cell{'r', 0, 7}));
+    EXPECT_EQ(con.cursor_row(), 4);
+    EXPECT_EQ(con.cursor_col(), 1);
+}
+
+TEST_F(ConsoleTest, ReadFieldRefusesACommaAndAsksAgainBelow) {
+    con.locate(10, 5);
+    hc.keys.type_line("a,b");
+    hc.keys.type_line("\"a,b\"x");
+    hc.keys.type_line("ok");
+    EXPECT_EQ(con.read_field("Name"), "ok");
+    EXPECT_EQ(hc.row(10, 5, 13), "Name? a,b");
+    EXPECT_EQ(hc.row(11), std::string(80, ' '));
+    EXPECT_EQ(hc.row(12, 1, 15), "Redo from start");
+    EXPECT_EQ(hc.row(13, 1, 12), "Name? \"a,b\"x");
+    EXPECT_EQ(hc.row(15, 1, 15), "Redo from start");
+    EXPECT_EQ(hc.row(16, 1, 8), "Name? ok");
+}
+
+TEST_F(ConsoleTest, LineEditorKeys) {
+    con.locate(2, 1);
+    using namespace keys;
+    hc.keys.type_chars("acd");
+    hc.keys.type(kLeft);
+    hc.keys.type(kLeft);
+    hc.keys.type_chars("b");  // abcd
+    hc.keys.type(kEnd);
+    hc.keys.type(kBackspace);  // abc
+    hc.keys.type(kHome);
+    hc.keys.type(kDelete);  // bc
+    hc.keys.type(kRight);
+    hc.keys.type_chars("X");  // bXc
+    hc.keys.type(kUp);        // ignored
+    hc.keys.type(kEnter);
+    EXPECT_EQ(con.read_raw_line(""), "bXc");
+    EXPECT_EQ(hc.row(2, 1, 6), "? bXc ");
+}
+
+TEST_F(ConsoleTest, EscapeEmptiesTheLine) {
+    con.locate(2, 1);
+    hc.keys.type_chars("long text");
+    hc.keys.type(keys::kEscape);
+    hc.keys.type_line("ab");
+    EXPECT_EQ(con.read_raw_line(""), "ab");
+    EXPECT_EQ(hc.row(2, 1, 12), "? ab        ");
+}
+
+TEST_F(ConsoleTest, LineHoldsAtMost255CharactersAndWrapsPastColumn80) {
+    con.locate(5, 61);
+    hc.keys.type_line(std::string(300, '7'));
+    EXPECT_EQ(con.read_raw_line(""), std::string(255, '7'));
+    EXPECT_EQ(hc.row(5, 63, 80), std::string(18, '7'));
+    EXPECT_EQ(hc.row(6), std::string(80, '7'));
+    EXPECT_EQ(hc.row(8, 1, 78), std::string(77, '7') + " ");
+    EXPECT_EQ(con.cursor_row(), 9);
+}
+
+TEST_F(ConsoleTest, LineEditedNearTheBottomScrollsTheScreen) {
+    con.locate(1, 1);
+    con.put_text("first");
+    con.locate(24, 70);
+    hc.keys.type_line("0123456789abc");
+    EXPECT_EQ(con.read_raw_line(""), "0123456789abc");
+    // One scroll for the wrapped text, one for the closing line break.
+    EXPECT_EQ(hc.row(22, 70, 80), "? 012345678");
+    EXPECT_EQ(hc.row(23, 1, 4), "9abc");
+    EXPECT_NE(hc.row(1, 1, 5), "first");
+}
+
+TEST_F(ConsoleTest, EmptyReplyAfterAPromptEndingAtColumn80BreaksOnce) {
+    con.locate(5, 79);
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(con.read_raw_line(""), "");
+    EXPECT_EQ(con.cursor_row(), 6);
+}
+
+TEST_F(ConsoleTest, CtrlCBreaksAfterTheTypedText) {
+    con.locate(3, 1);
+    hc.keys.type_chars("12");
+    hc.keys.type(keys::kCtrlC);
+    EXPECT_THROW(con.read_field(""), BreakRequested);
+    EXPECT_EQ(con.cursor_row(), 3);
+    EXPECT_EQ(con.cursor_col(), 5);
+}
+
+}  // namespace
+}  // namespace merivs
