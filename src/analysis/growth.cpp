@@ -1,0 +1,81 @@
+#include "analysis/growth.h"
+
+#include <cmath>
+#include <limits>
+
+#include "analysis/analysis_data.h"
+
+namespace merivs {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the growth product needs an extended type with a 64-bit significand");
+
+namespace {
+
+// Every step result passes through here, so it is rounded to float as stored.
+// The inputs are finite (replies beyond the float range are refused when typed,
+// and no divisor is left at 0), so a result that is not finite can only come
+// from a step that left the float range: infinite, or NaN from an infinity met
+// later. Both count as overflow.
+class Steps {
+  public:
+    float store(float result) {
+        if (!std::isfinite(result)) overflowed_ = true;
+        return result;
+    }
+    bool overflowed() const { return overflowed_; }
+
+  private:
+    bool overflowed_ = false;
+};
+
+void substitute_zero(float& divisor) {
+    // == also holds for -0.0f.
+    if (divisor == 0.0f) divisor = ZERO_DIVISOR_SUBSTITUTE;
+}
+
+}  // namespace
+
+GrowthOutcome compute_growth(AnalysisData& data) {
+    // Worked on a copy so that an overflow leaves the record as it was.
+    AnalysisData d = data;
+    Steps steps;
+
+    substitute_zero(d.beginning_assets);
+    d.eoa = steps.store(d.ebit / d.beginning_assets);
+    substitute_zero(d.equity);
+
+    d.total_debt = 0.0f;
+    for (int i = 1, n = category_limit(d); i <= n; ++i)
+        d.total_debt = steps.store(d.debt[i] + d.total_debt);
+    d.total_debt_to_equity = steps.store(d.total_debt / d.equity);
+
+    for (int i = 1, n = category_limit(d); i <= n; ++i)
+        d.debt_to_equity[i] = steps.store(d.debt[i] / d.equity);
+    for (int i = 1, n = category_limit(d); i <= n; ++i)
+        d.spread[i] = steps.store(d.eoa - d.interest_rate[i]);
+    for (int i = 1, n = category_limit(d); i <= n; ++i)
+        d.leverage_term[i] = steps.store(d.debt_to_equity[i] * d.spread[i]);
+
+    d.leverage_sum = d.leverage_term[1];
+    for (int i = 2, n = category_limit(d); i <= n; ++i)
+        d.leverage_sum = steps.store(d.leverage_sum + d.leverage_term[i]);
+
+    const float eoa_plus_leverage = steps.store(d.eoa + d.leverage_sum);
+    const float after_tax_factor = steps.store(1.0f - d.tax_rate);
+
+    substitute_zero(d.dividends);
+    d.retention_ratio = steps.store(d.earnings_after_dividends / d.dividends);
+
+    // Multiplied left to right in extended precision, rounded to float once.
+    const long double product = static_cast<long double>(d.retention_ratio) *
+                                static_cast<long double>(after_tax_factor) *
+                                static_cast<long double>(eoa_plus_leverage);
+    d.growth_rate = steps.store(static_cast<float>(product));
+
+    if (steps.overflowed()) return GrowthOutcome::kOverflow;
+    data = std::move(d);
+    return GrowthOutcome::kComputed;
+}
+
+}  // namespace merivs

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace merivs {
+
+struct AnalysisData;
+
+// Stands in for a divisor of exactly 0: the float nearest to 1E-7.
+inline constexpr float ZERO_DIVISOR_SUBSTITUTE = std::bit_cast<float>(std::uint32_t{0x33D6BF95u});
+
+enum class GrowthOutcome {
+    kComputed,
+    // Some step left the single-precision range; the record was not touched.
+    kOverflow,
+};
+
+// Derives every result of `data` from its inputs, replacing a zero
+// beginning_assets, equity or dividends by ZERO_DIVISOR_SUBSTITUTE in the
+// record. Either every result (and substitute) is written, or, on
+// kOverflow, nothing is.
+[[nodiscard]] GrowthOutcome compute_growth(AnalysisData& data);
+
+}  // namespace merivs
