@@ -56,6 +56,8 @@ public:
     std::string poll_key();
     // Waits for one key, showing the screen first.
     std::string wait_key();
+    // Drops every key typed ahead.
+    void discard_typeahead() { keys_.discard_pending(); }
 
     // The prompt and "? ", a line edited at the cursor, then a line break.
     // Applies the answer rules (leading blanks dropped, quotes, trailing blanks,

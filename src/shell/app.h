@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "analysis/analysis_data.h"
+#include "reports/report_titles.h"
+#include "toolkit/user_colors.h"
+
+namespace merivs {
+
+class Console;
+
+// Everything one run of the program holds, owned by the shell.
+struct App {
+    static constexpr int kFirstMenuRow = 3;
+
+    explicit App(Console& console_, std::string command_tail_ = {})
+        : console(console_), command_tail(std::move(command_tail_)) {}
+
+    Console& console;
+    // The text typed after the program name; "M" frames the title area.
+    std::string command_tail;
+    AnalysisData data;
+    ReportTitles titles;
+    UserColors colors;
+    int menu_row = kFirstMenuRow;
+    std::string settings_path = "merivs.cfg";
+};
+
+}  // namespace merivs

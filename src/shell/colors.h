@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/user_colors.h"
+
+namespace merivs {
+
+class Console;
+
+// merivs.cfg: user_fg then user_bg, each a 16-bit little-endian record.
+// Bytes after the fourth are kept and never read.
+UserColors read_color_file(const std::string& path);
+// Writes the pair over the first four bytes; throws Failure when it cannot.
+void write_color_file(const std::string& path, const UserColors& colors);
+
+// Loads the pair, replacing an equal pair or one the console cannot show by
+// the default 15 on 12 (rewritten to the file if it can be), and makes it
+// the current colours.
+void load_colors(Console& console, UserColors& colors, const std::string& path);
+
+// Steps to the next pair of the cycle, makes it current and saves it. A
+// pair that cannot be saved is kept for the run and the failure shown.
+void cycle_colors(Console& console, UserColors& colors, const std::string& path);
+
+// The reset key: the step before the default pair, so the cycle lands on it.
+inline void prepare_color_reset(UserColors& colors) {
+    colors.user_fg = 14;
+    colors.user_bg = 9;
+}
+
+}  // namespace merivs

@@ -1,0 +1,32 @@
+#include "shell/menu_actions.h"
+
+#include <algorithm>
+
+#include "shell/app.h"
+#include "shell/colors.h"
+#include "shell/main_screen.h"
+#include "shell/menu.h"
+
+namespace merivs {
+
+MenuResult dispatch_menu_row(App& app) {
+    const int row = app.menu_row;
+    const auto entry = std::find_if(menu::kEntries.begin(), menu::kEntries.end(),
+                                    [row](const menu::Entry& e) { return e.row == row; });
+    if (entry == menu::kEntries.end()) return MenuResult::kStay;
+    switch (entry->action) {
+        case menu::Action::kExit:
+            return MenuResult::kExit;
+        case menu::Action::kCycleColors:
+            cycle_colors(app.console, app.colors, app.settings_path);
+            break;
+        case menu::Action::kViewFile:
+        case menu::Action::kEnterData:
+        case menu::Action::kPrintReport:
+            break;
+    }
+    draw_main_screen(app.console, app.colors, app.menu_row, app.command_tail);
+    return MenuResult::kStay;
+}
+
+}  // namespace merivs
