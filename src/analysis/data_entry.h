@@ -1,0 +1,25 @@
+#pragma once
+
+namespace merivs {
+
+class Console;
+struct AnalysisData;
+struct UserColors;
+
+enum class EntryOutcome {
+    // The figures were accepted and the growth calculation has run.
+    kConfirmed,
+    // The user left with ESCAPE at the form.
+    kLeft,
+};
+
+// The "Enter Data" action: the form, every figure at its place, the category
+// listing and the confirmation, over again until the user confirms or leaves.
+// Returns with the user pair set; the caller redraws the main screen.
+EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors);
+
+// Clears the screen, draws the entry form and waits for ENTER or ESCAPE.
+// True when the user chose ESCAPE.
+bool draw_entry_form(Console& console, const UserColors& colors);
+
+}  // namespace merivs
