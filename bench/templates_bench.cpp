@@ -1,0 +1,34 @@
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+#include "toolkit/templates.h"
+
+namespace {
+
+using namespace merivs;
+
+void BM_FormatFigure(benchmark::State& state, std::string_view picture, float figure) {
+    for (auto _ : state) benchmark::DoNotOptimize(format_figure(picture, figure));
+}
+
+// A fitting amount, a small rate, a ratio shown in full and one in exponential
+// form, and the widest exact expansions (tiny and huge magnitudes).
+BENCHMARK_CAPTURE(BM_FormatFigure, amount, templates::kAmount, 1234567.875f);
+BENCHMARK_CAPTURE(BM_FormatFigure, rate, templates::kRate, 0.08f);
+BENCHMARK_CAPTURE(BM_FormatFigure, ratio_in_full, templates::kRatio, 123456.7f);
+BENCHMARK_CAPTURE(BM_FormatFigure, amount_exponential, templates::kAmount, 1.0e17f);
+BENCHMARK_CAPTURE(BM_FormatFigure, result_tiny, templates::kResult, 1.0e-45f);
+BENCHMARK_CAPTURE(BM_FormatFigure, amount_largest, templates::kAmount, 3.4e38f);
+
+void BM_ParseFigureReply(benchmark::State& state, std::string_view reply) {
+    for (auto _ : state) benchmark::DoNotOptimize(parse_figure_reply(reply));
+}
+
+BENCHMARK_CAPTURE(BM_ParseFigureReply, whole, std::string_view("1500"));
+BENCHMARK_CAPTURE(BM_ParseFigureReply, fraction, std::string_view("  0.0725"));
+BENCHMARK_CAPTURE(BM_ParseFigureReply, exponent, std::string_view("1 234.5e-3"));
+BENCHMARK_CAPTURE(BM_ParseFigureReply, hex, std::string_view("&HFFFF"));
+BENCHMARK_CAPTURE(BM_ParseFigureReply, refused, std::string_view("1,000"));
+
+}  // namespace
