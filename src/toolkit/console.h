@@ -54,6 +54,10 @@ public:
     // (nothing drawn since two empty polls) is parked in the key source for
     // up to kIdleWaitMs, so polling loops cost no CPU.
     std::string poll_key();
+    // For a loop that keeps working between polls without drawing each time
+    // (the file viewer dropping line feeds): the next empty poll is not taken
+    // for idleness and never parks.
+    void note_busy() { drawn_since_poll_ = true; }
     // Waits for one key, showing the screen first.
     std::string wait_key();
     // Drops every key typed ahead.

@@ -1,0 +1,121 @@
+#include "toolkit/viewer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/directory.h"
+#include "platform/files.h"
+#include "toolkit/console.h"
+#include "toolkit/failure.h"
+#include "toolkit/hibar.h"
+#include "toolkit/keys.h"
+
+namespace merivs {
+
+namespace {
+
+constexpr int kPauseRow = 24;
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kFirstShown = 32;
+constexpr const char* kMore = "more...";
+constexpr const char* kPressAnyKey = "Press any key to continue";
+
+std::string wait_for_key(Console& console) {
+    for (;;) {
+        std::string key = console.poll_key();
+        if (!key.empty()) return key;
+    }
+}
+
+bool shown(unsigned char byte) {
+    return byte == kCarriageReturn || byte >= kFirstShown;
+}
+
+// Before every byte: the page is full once the next character would land
+// on row 24, so no text of the file ever stands there.
+void list_bytes(Console& console, const std::string& bytes) {
+    for (const char byte : bytes) {
+        if (console.cursor_row() == kPauseRow) {
+            console.put_text(kMore);
+            const bool stopped = wait_for_key(console) == keys::kEscape;
+            console.clear_screen();
+            if (stopped) return;
+        }
+        // Reading the file is work even when the byte draws nothing, so
+        // this poll must never idle; a key other than ESCAPE is lost here.
+        console.note_busy();
+        if (console.poll_key() == keys::kEscape) return;
+        if (shown(static_cast<unsigned char>(byte))) console.put_text({&byte, 1});
+    }
+}
+
+void show_file(Console& console, const std::string& file_name, const FileReader& read_file) {
+    const std::string stored_name = ISFILEB(file_name);
+    if (keys::upper(stored_name) != keys::upper(file_name)) {
+        console.put_line(failure::kFileNotFound);
+    } else {
+        console.clear_screen();
+        const FileBytes file = read_file(stored_name);
+        if (file.error != 0)
+            console.put_line(files::failure_message(file.error, failure::kFileNotFound));
+        else
+            list_bytes(console, file.bytes);
+    }
+    // A line break of its own and the line's: the prompt stands two rows down.
+    console.put_line("\r");
+    console.put_line(kPressAnyKey);
+    wait_for_key(console);
+}
+
+}  // namespace
+
+FileBytes read_file_bytes(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {{}, errno};
+    FileBytes file;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        file.error = errno;
+    } else {
+        file.bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < file.bytes.size()) {
+            const ssize_t got = ::read(fd, file.bytes.data() + done, file.bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                file.error = errno;
+                break;
+            }
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        file.bytes.resize(done);
+    }
+    ::close(fd);
+    if (file.error != 0) file.bytes.clear();
+    return file;
+}
+
+std::string ISFILEB(const std::string& file_name) {
+    return directory::find_file_ignoring_case(file_name);
+}
+
+void QVIEW(Console& console, int restore_fg, int restore_bg, int view_fg, int view_bg,
+           const std::string& file_name) {
+    QVIEW(console, restore_fg, restore_bg, view_fg, view_bg, file_name, read_file_bytes);
+}
+
+void QVIEW(Console& console, int restore_fg, int restore_bg, int view_fg, int view_bg,
+           const std::string& file_name, const FileReader& read_file) {
+    MOFF();
+    console.set_color(view_fg, view_bg);
+    console.clear_screen();
+    if (!file_name.empty()) show_file(console, file_name, read_file);
+    console.set_color(restore_fg, restore_bg);
+    MON();
+}
+
+}  // namespace merivs
