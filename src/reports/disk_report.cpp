@@ -1,0 +1,81 @@
+#include "reports/disk_report.h"
+
+#include <cmath>
+
+#include "analysis/analysis_data.h"
+#include "platform/whole_file_writer.h"
+#include "reports/report_pages.h"
+#include "toolkit/console.h"
+#include "toolkit/failure.h"
+#include "toolkit/keys.h"
+#include "toolkit/notice_panel.h"
+#include "toolkit/panel.h"
+#include "toolkit/user_colors.h"
+
+namespace merivs {
+
+namespace {
+
+constexpr const char* kFooter = "DISK REPORT";
+constexpr int kBaseRows = 13;
+constexpr int kCopiedCols = 79;
+
+// Row by row: CR LF, then the characters of columns 1..79.
+void copy_page(Console& console, int rows, std::string& copy) {
+    for (int row = 1; row <= rows; ++row) {
+        copy += "\r\n";
+        for (int col = 1; col <= kCopiedCols; ++col) {
+            console.locate(row, col);
+            copy.push_back(static_cast<char>(console.char_at(row, col)));
+        }
+    }
+}
+
+// Opens the file, draws and copies both pages, and writes the copy; throws
+// Failure when the file cannot be opened or written.
+void capture_report_file(Console& console, const std::string& file_name, const AnalysisData& data,
+                         const ReportTitles& titles) {
+    WholeFileWriter file(file_name);
+    std::string copy;
+    for (int page = 1; page <= 2; ++page) {
+        draw_report_page(console, page, PageForm::kDisk, data, titles);
+        copy_page(console, report_file_rows(data), copy);
+    }
+    file.write(copy);
+}
+
+}  // namespace
+
+int report_file_rows(const AnalysisData& data) {
+    // The default rounding mode takes halves to the even neighbour.
+    return static_cast<int>(std::lrint(static_cast<float>(kBaseRows) + data.category_count));
+}
+
+void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,
+                    const UserColors& colors) {
+    console.clear_screen();
+    draw_user_panel(console, colors, 3, 72, 2, 11);
+    console.set_color(0, 7);
+    console.locate(10, 5);
+    console.put_line(kFooter);
+    console.locate(3, 5);
+    const std::string file_name = console.read_field("Disk file name");
+    console.locate(5, 5);
+    console.put_text("Sending report to disk file ");
+    console.put_text(keys::upper(file_name));
+    console.put_line(".");
+    console.locate(7, 5);
+    console.put_line("Press any key to continue.");
+    // Shown while the file is written; nothing waits for the user here.
+    console.present();
+
+    try {
+        capture_report_file(console, file_name, data, titles);
+    } catch (const Failure& failure) {
+        show_notice_panel(console, colors, failure.what(), kFooter);
+        return;
+    }
+    console.set_color(colors.user_fg, colors.user_bg);
+}
+
+}  // namespace merivs

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace merivs {
+
+class Console;
+struct AnalysisData;
+struct ReportTitles;
+struct UserColors;
+
+// The number of screen rows each page gives the report file: 13 plus the
+// category count, rounded to the nearest whole number, halves to the even one.
+int report_file_rows(const AnalysisData& data);
+
+// Asks a file name, draws both report pages in 0 on 7 and writes their
+// rows into that file: per row CR LF and the characters of columns 1..79.
+// A file that cannot be written is reported in a notice panel and keeps
+// its old contents.
+void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,
+                    const UserColors& colors);
+
+}  // namespace merivs

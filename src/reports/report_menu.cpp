@@ -1,0 +1,96 @@
+#include "reports/report_menu.h"
+
+#include <string>
+
+#include "reports/disk_report.h"
+#include "reports/printer_report.h"
+#include "reports/report_titles.h"
+#include "reports/screen_report.h"
+#include "toolkit/console.h"
+#include "toolkit/keys.h"
+#include "toolkit/panel.h"
+#include "toolkit/user_colors.h"
+
+namespace merivs {
+
+namespace {
+
+constexpr int kLabelCol = 5;
+constexpr int kAnswerCol = 37;
+
+void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors) {
+    console.clear_screen();
+    draw_user_panel(console, colors, 3, 72, 2, 13);
+    console.set_color(0, 7);
+    const struct {
+        int row;
+        const char* label;
+        std::string* field;
+    } questions[] = {
+        {3, "Name of Company or Business . .", &titles.company_name},
+        {5, "Report Subtitle or Date . . . .", &titles.subtitle},
+        {7, "Footnote #1 . . . . . . . . . .", &titles.footnote1},
+        {9, "Footnote #2 . . . . . . . . . .", &titles.footnote2},
+    };
+    for (const auto& question : questions) {
+        console.locate(question.row, kLabelCol);
+        console.put_line(question.label);
+    }
+    console.locate(12, kLabelCol);
+    console.put_line("PRINT MENU");
+    for (const auto& question : questions) {
+        console.locate(question.row, kAnswerCol);
+        *question.field = console.read_field("");
+    }
+    console.set_color(colors.user_fg, colors.user_bg);
+}
+
+void draw_destination_menu(Console& console, const UserColors& colors) {
+    console.clear_screen();
+    draw_user_panel(console, colors, 3, 37, 2, 15);
+    console.set_color(0, 7);
+    const struct {
+        int row;
+        int col;
+        const char* text;
+    } lines[] = {
+        {3, 5, "Send report to:"},
+        {5, 8, "(S)creen"},
+        {7, 8, "(P)rinter"},
+        {9, 8, "(D)isk File"},
+        {11, 8, "(ENTER) - Return to Main Menu"},
+        {14, 5, "PRINT MENU"},
+    };
+    for (const auto& line : lines) {
+        console.locate(line.row, line.col);
+        console.put_line(line.text);
+    }
+    console.set_color(colors.user_fg, colors.user_bg);
+}
+
+}  // namespace
+
+void report_menu(Console& console, const AnalysisData& data, ReportTitles& titles,
+                 const UserColors& colors) {
+    ask_titles(console, titles, colors);
+    draw_destination_menu(console, colors);
+    for (;;) {
+        const std::string key = console.poll_key();
+        if (key == keys::kEnter) break;
+        const std::string letter = keys::upper(key);
+        if (letter == "S") {
+            report_to_screen(console, data, titles);
+            break;
+        }
+        if (letter == "P") {
+            report_to_printer(console, data, titles, colors);
+            break;
+        }
+        if (letter == "D") {
+            report_to_file(console, data, titles, colors);
+            break;
+        }
+    }
+}
+
+}  // namespace merivs

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace merivs {
+
+class Console;
+struct AnalysisData;
+struct ReportTitles;
+struct UserColors;
+
+// The "Print Report" action: asks the four title lines (each answer
+// replaces the old one), then shows the destination menu and makes the
+// report on screen (S), printer (P) or disk (D), or goes back on ENTER.
+// Returns with the user pair set; the caller redraws the main screen.
+void report_menu(Console& console, const AnalysisData& data, ReportTitles& titles,
+                 const UserColors& colors);
+
+}  // namespace merivs

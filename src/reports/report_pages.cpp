@@ -1,0 +1,268 @@
+#include "reports/report_pages.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis_data.h"
+#include "reports/report_titles.h"
+#include "toolkit/console.h"
+#include "toolkit/printer_stream.h"
+#include "toolkit/templates.h"
+
+namespace merivs {
+
+namespace {
+
+constexpr std::string_view kTitle = "MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS";
+constexpr std::string_view kPage1Prompt =
+    "Page 1        Press PAGE DOWN for next page, or ESCAPE to exit.";
+constexpr std::string_view kPage2Prompt =
+    "Page 2        Press PAGE UP for previous page, or ESCAPE to exit.";
+constexpr int kTitleRow = 2;
+constexpr int kPromptRow = 24;
+constexpr int kTextCol = 5;
+constexpr int kCategoryCol = 8;
+constexpr int kPrintCol = 12;
+
+// A formatted figure goes out without the fit rule; text with it.
+struct Piece {
+    std::string text;
+    bool figure = false;
+};
+
+struct Line {
+    enum class Start {
+        kCursor,    // where the line before left the cursor
+        kColumn,    // that column of the current row
+        kTab,       // tab_to that column
+        kPosition,  // that row and column
+    };
+    Start start = Start::kCursor;
+    int row = 0;
+    int col = 0;
+    std::vector<Piece> pieces;
+    bool line_break = true;
+};
+
+using Lines = std::vector<Line>;
+
+Piece text(std::string_view t) {
+    return {std::string(t), false};
+}
+Piece figure(std::string_view picture, float value) {
+    return {format_figure(picture, value), true};
+}
+Piece letter(int category) {
+    return text(std::string(1, category_letter(category)));
+}
+
+Line empty_line() {
+    return {};
+}
+Line at_column(int col, std::vector<Piece> pieces) {
+    return {Line::Start::kColumn, 0, col, std::move(pieces), true};
+}
+Line tabbed(int col, std::vector<Piece> pieces) {
+    return {Line::Start::kTab, 0, col, std::move(pieces), true};
+}
+Line positioned(int row, int col, std::vector<Piece> pieces) {
+    return {Line::Start::kPosition, row, col, std::move(pieces), true};
+}
+Line without_break(Line line) {
+    line.line_break = false;
+    return line;
+}
+
+// A blank-padded label, then the figure in its template.
+std::vector<Piece> labelled(std::string_view label, std::string_view picture, float value) {
+    return {text(label), figure(picture, value)};
+}
+
+std::vector<Piece> equity_line(const AnalysisData& d) {
+    return labelled("Equity                                   $", templates::kAmount, d.equity);
+}
+std::vector<Piece> dividends_line(const AnalysisData& d) {
+    return labelled("Dividends                                $", templates::kAmount, d.dividends);
+}
+std::vector<Piece> earnings_line(const AnalysisData& d) {
+    return labelled("Earnings After Dividends                 $", templates::kAmount,
+                    d.earnings_after_dividends);
+}
+std::vector<Piece> assets_line(const AnalysisData& d) {
+    return labelled("Beginning-of-Period Assets               $", templates::kAmount,
+                    d.beginning_assets);
+}
+std::vector<Piece> ebit_line(const AnalysisData& d) {
+    return labelled("Earnings Before Interest and Taxes       $", templates::kAmount, d.ebit);
+}
+std::vector<Piece> tax_rate_line(const AnalysisData& d) {
+    return labelled("Tax Rate (decimal percentage)            %", templates::kAmount, d.tax_rate);
+}
+
+std::vector<Piece> total_ratio_line(const AnalysisData& d) {
+    return labelled("Total Debt to Equity Ratio         ", templates::kResult,
+                    d.total_debt_to_equity);
+}
+std::vector<Piece> eoa_line(const AnalysisData& d) {
+    return labelled("EOA (EBIT on Assets)               ", templates::kResult, d.eoa);
+}
+std::vector<Piece> retention_line(const AnalysisData& d) {
+    return labelled("Earnings Retention Ratio           ", templates::kResult, d.retention_ratio);
+}
+std::vector<Piece> growth_line(const AnalysisData& d) {
+    return labelled("Sustainable Growth Rate            ", templates::kResult, d.growth_rate);
+}
+
+// The screen and the printer differ only in the runs of blanks.
+struct CategoryBlanks {
+    std::string_view before_words;
+    std::string_view before_rate;
+    std::string_view before_debt_word;
+    std::string_view before_ratio;
+};
+constexpr CategoryBlanks kScreenBlanks{"", "     ", "       ", "     "};
+constexpr CategoryBlanks kPrinterBlanks{"   ", "  ", "          ", " "};
+
+std::vector<Piece> category_line(const AnalysisData& d, int i, const CategoryBlanks& blanks) {
+    return {text(std::string(blanks.before_words) + "Int Rate "),
+            letter(i),
+            text(blanks.before_rate),
+            figure(templates::kRate, d.interest_rate[i]),
+            text(std::string(blanks.before_debt_word) + "Debt "),
+            letter(i),
+            text("    "),
+            figure(templates::kDollarAmount, d.debt[i])};
+}
+
+std::vector<Piece> ratio_line(const AnalysisData& d, int i, const CategoryBlanks& blanks) {
+    return {text(std::string(blanks.before_words) + "Debt "), letter(i),
+            text(std::string(" to Equity Ratio") + std::string(blanks.before_ratio)),
+            figure(templates::kRatio, d.debt_to_equity[i])};
+}
+
+Lines page1_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
+    Lines lines;
+    lines.push_back(positioned(kTitleRow, kTextCol, {text(kTitle)}));
+    if (!t.company_name.empty())
+        lines.push_back(tabbed(kTextCol, {text("For "), text(t.company_name)}));
+    if (!t.subtitle.empty()) lines.push_back(tabbed(kTextCol, {text(t.subtitle)}));
+    lines.push_back(empty_line());
+    for (auto&& pieces : {equity_line(d), dividends_line(d), earnings_line(d), assets_line(d),
+                          ebit_line(d), tax_rate_line(d)})
+        lines.push_back(at_column(kTextCol, pieces));
+    lines.push_back(empty_line());
+    const int k = report_category_count(d);
+    for (int i = 1; i <= k; ++i)
+        lines.push_back(at_column(kCategoryCol, category_line(d, i, kScreenBlanks)));
+    if (form == PageForm::kScreen)
+        lines.push_back(without_break(positioned(kPromptRow, kTextCol, {text(kPage1Prompt)})));
+    return lines;
+}
+
+Lines page2_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
+    Lines lines;
+    lines.push_back(empty_line());
+    const int k = report_category_count(d);
+    for (int i = 1; i <= k; ++i)
+        lines.push_back(at_column(kCategoryCol, ratio_line(d, i, kScreenBlanks)));
+    for (auto&& pieces : {total_ratio_line(d), eoa_line(d), retention_line(d), growth_line(d)}) {
+        lines.push_back(empty_line());
+        lines.push_back(at_column(kTextCol, pieces));
+    }
+    lines.push_back(empty_line());
+    // The file copy keeps the footnotes one row further from the results.
+    if (form == PageForm::kDisk) lines.push_back(empty_line());
+    if (!t.footnote1.empty()) lines.push_back(tabbed(kTextCol, {text(t.footnote1)}));
+    if (!t.footnote2.empty()) lines.push_back(without_break(tabbed(kTextCol, {text(t.footnote2)})));
+    if (form == PageForm::kScreen)
+        lines.push_back(without_break(positioned(kPromptRow, kTextCol, {text(kPage2Prompt)})));
+    return lines;
+}
+
+void add_empty_lines(Lines& lines, int count) {
+    for (int n = 0; n < count; ++n) lines.push_back(empty_line());
+}
+
+Lines printer_lines(const AnalysisData& d, const ReportTitles& t) {
+    Lines lines;
+    add_empty_lines(lines, 4);
+    lines.push_back(tabbed(kPrintCol, {text(kTitle)}));
+    lines.push_back(empty_line());
+    if (!t.company_name.empty())
+        lines.push_back(tabbed(kPrintCol, {text("For "), text(t.company_name)}));
+    if (!t.subtitle.empty()) {
+        lines.push_back(empty_line());
+        lines.push_back(tabbed(kPrintCol, {text(t.subtitle)}));
+    }
+    add_empty_lines(lines, 2);
+    for (auto&& pieces :
+         {equity_line(d), dividends_line(d), earnings_line(d), assets_line(d), ebit_line(d)})
+        lines.push_back(tabbed(kPrintCol, pieces));
+    lines.push_back(empty_line());
+    lines.push_back(tabbed(kPrintCol, tax_rate_line(d)));
+    lines.push_back(empty_line());
+    const int k = report_category_count(d);
+    for (int i = 1; i <= k; ++i)
+        lines.push_back(tabbed(kPrintCol, category_line(d, i, kPrinterBlanks)));
+    lines.push_back(empty_line());
+    for (int i = 1; i <= k; ++i)
+        lines.push_back(tabbed(kPrintCol, ratio_line(d, i, kPrinterBlanks)));
+    lines.push_back(empty_line());
+    lines.push_back(tabbed(kPrintCol, total_ratio_line(d)));
+    for (auto&& pieces : {eoa_line(d), retention_line(d), growth_line(d)}) {
+        lines.push_back(empty_line());
+        lines.push_back(tabbed(kPrintCol, pieces));
+    }
+    add_empty_lines(lines, 4);
+    if (!t.footnote1.empty()) lines.push_back(tabbed(kPrintCol, {text(t.footnote1)}));
+    if (!t.footnote2.empty()) lines.push_back(tabbed(kPrintCol, {text(t.footnote2)}));
+    return lines;
+}
+
+}  // namespace
+
+int report_category_count(const AnalysisData& data) {
+    return data.category_count <= 1.0f ? 1 : category_limit(data);
+}
+
+void draw_report_page(Console& console, int page, PageForm form, const AnalysisData& data,
+                      const ReportTitles& titles) {
+    console.clear_screen();
+    const Lines lines =
+        page == 1 ? page1_lines(form, data, titles) : page2_lines(form, data, titles);
+    for (const Line& line : lines) {
+        switch (line.start) {
+            case Line::Start::kCursor:
+                break;
+            case Line::Start::kColumn:
+                console.locate(std::nullopt, line.col);
+                break;
+            case Line::Start::kTab:
+                console.tab_to(line.col);
+                break;
+            case Line::Start::kPosition:
+                console.locate(line.row, line.col);
+                break;
+        }
+        for (const Piece& piece : line.pieces) {
+            if (piece.figure) {
+                console.put_run(piece.text);
+            } else {
+                console.put_text(piece.text);
+            }
+        }
+        if (line.line_break) console.line_break();
+    }
+}
+
+void print_report_lines(PrinterStream& printer, const AnalysisData& data,
+                        const ReportTitles& titles) {
+    for (const Line& line : printer_lines(data, titles)) {
+        if (line.start == Line::Start::kTab) printer.tab_to(line.col);
+        for (const Piece& piece : line.pieces) printer.put_text(piece.text);
+        printer.put_line();
+    }
+}
+
+}  // namespace merivs

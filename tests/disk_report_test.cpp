@@ -1,0 +1,214 @@
+#include "reports/disk_report.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "reports/report_pages.h"
+#include "support/headless.h"
+#include "support/report_example.h"
+#include "toolkit/failure.h"
+#include "toolkit/user_colors.h"
+
+namespace merivs {
+namespace {
+
+using testing::Columns;
+
+constexpr UserColors kColors{14, 1};
+
+// Keeps every screen shown, so that screens later drawn over can be checked.
+class RecordingDisplay : public Display {
+  public:
+    void present(const Screen& screen, int, int, bool) override { shown.push_back(screen); }
+    std::vector<Screen> shown;
+};
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const std::filesystem::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Each test runs in a directory of its own, so that names are typed as a user would.
+class DiskReport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "merivs-disk-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        console.set_color(kColors.user_fg, kColors.user_bg);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(dir);
+    }
+    // `failing`: a notice is expected, and a key for it is typed.
+    void run(std::string_view file_name, bool failing = false) {
+        keys.type_line(file_name);
+        if (failing) keys.type("x");
+        report_to_file(console, data, titles, kColors);
+    }
+    std::string row(int r, int first = 1, int last = 80) const {
+        return console.screen().row_text(r, first, last);
+    }
+    // What the file must hold: both pages as the disk form draws them, rows 1..R.
+    std::string expected_file(int rows) {
+        testing::HeadlessConsole hc;
+        std::string file;
+        for (int page = 1; page <= 2; ++page) {
+            draw_report_page(hc.console, page, PageForm::kDisk, data, titles);
+            for (int r = 1; r <= rows; ++r) file += "\r\n" + hc.row(r, 1, 79);
+        }
+        return file;
+    }
+    void expect_notice(std::string_view message) {
+        EXPECT_EQ(row(3, 5, 4 + static_cast<int>(message.size())), message);
+        EXPECT_EQ(row(8, 5, 15), "DISK REPORT");
+        EXPECT_EQ(console.fg(), kColors.user_fg);
+        EXPECT_EQ(console.bg(), kColors.user_bg);
+        EXPECT_EQ(keys.remaining(), 0u);
+    }
+
+    std::filesystem::path dir;
+    std::filesystem::path previous;
+    testing::HeadlessKeys keys;
+    RecordingDisplay display;
+    testing::MemoryPrinter printer;
+    Console console{keys, display, printer};
+    AnalysisData data = testing::three_category_analysis();
+    ReportTitles titles = testing::full_titles();
+};
+
+TEST_F(DiskReport, ThreeCategoriesGiveSixteenRowsOfEachPage) {
+    run("report.txt");
+    const std::string file = contents(dir / "report.txt");
+    ASSERT_EQ(file.size(), 2592u);
+    EXPECT_EQ(file.substr(0, 81), "\r\n" + std::string(79, ' '));
+    EXPECT_EQ(file.substr(81, 81),
+              "\r\n" + Columns().at(5, "MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS").padded(79));
+    // Page 2 starts at byte 16 * 81 with its empty first row, then the ratio lines.
+    EXPECT_EQ(file.substr(16 * 81, 81), "\r\n" + std::string(79, ' '));
+    EXPECT_EQ(file.substr(17 * 81 + 2, 42),
+              Columns().at(8, "Debt A to Equity Ratio").at(35, "    0.10").padded(42));
+    EXPECT_EQ(file, expected_file(16));
+}
+
+TEST_F(DiskReport, NameOpensAsTypedAndShowsUpperCased) {
+    run("report.txt");
+    EXPECT_TRUE(std::filesystem::exists(dir / "report.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "REPORT.TXT"));
+
+    // The panel as it stood when the report was sent.
+    const Screen& panel = display.shown.back();
+    EXPECT_EQ(panel.row_text(3, 5, 30), "Disk file name? report.txt");
+    EXPECT_EQ(panel.row_text(5, 5, 43), "Sending report to disk file REPORT.TXT.");
+    EXPECT_EQ(panel.row_text(7, 5, 30), "Press any key to continue.");
+    EXPECT_EQ(panel.row_text(10, 5, 15), "DISK REPORT");
+    EXPECT_EQ(panel.at(3, 5).fg, 0);
+    EXPECT_EQ(panel.at(3, 5).bg, 7);
+}
+
+TEST_F(DiskReport, PagesAreDrawnInThePanelColoursAndNoKeyIsAwaited) {
+    run("report.txt");
+    EXPECT_EQ(row(12, 5, 27), "Sustainable Growth Rate");
+    EXPECT_EQ(console.screen().at(12, 5).fg, 0);
+    EXPECT_EQ(console.screen().at(12, 5).bg, 7);
+    EXPECT_EQ(console.screen().at(25, 80).bg, 7);
+    EXPECT_EQ(console.fg(), kColors.user_fg);
+    EXPECT_EQ(console.bg(), kColors.user_bg);
+    EXPECT_EQ(keys.remaining(), 0u);
+}
+
+TEST_F(DiskReport, ExistingLongerFileIsCutToTheReport) {
+    write_file(dir / "report.txt", std::string(5000, 'x'));
+    run("report.txt");
+    EXPECT_EQ(contents(dir / "report.txt"), expected_file(16));
+}
+
+TEST_F(DiskReport, RowsFollowTheCountRoundedHalfToEven) {
+    data.category_count = 2.5f;
+    resize_category_tables(data);
+    run("two.txt");
+    EXPECT_EQ(contents(dir / "two.txt").size(), 2u * 16 * 81);
+    EXPECT_EQ(report_file_rows(data), 16);
+
+    // Before any data entry: 13 rows, so the second footnote (row 14) is left out.
+    init_analysis_data(data);
+    EXPECT_EQ(report_file_rows(data), 13);
+    run("none.txt");
+    const std::string file = contents(dir / "none.txt");
+    ASSERT_EQ(file.size(), 2u * 13 * 81);
+    EXPECT_NE(file.find("Figures in dollars"), std::string::npos);
+    EXPECT_EQ(file.find("Unaudited"), std::string::npos);
+}
+
+TEST_F(DiskReport, FileThatCannotBeWrittenIsReported) {
+    const struct {
+        std::string name;
+        std::string message;
+    } cases[] = {
+        {"", failure::kBadFileNameOrNumber},
+        {"no-such-folder/report.txt", failure::kPathNotFound},
+        {"/sys/merivs-report.txt", failure::kPermissionDenied},
+        {"/dev/full", failure::kDiskFull},
+        {".", failure::kPathFileAccessError},
+    };
+    for (const auto& c : cases) {
+        run(c.name, true);
+        expect_notice(c.message);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// A file size limit makes the disk "full" after 1000 bytes of the report.
+class FullDisk {
+  public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, old_handler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t old_handler_;
+};
+
+TEST_F(DiskReport, FullDiskLeavesTheOldFileOrNone) {
+    const std::string old_report = "an older report\r\n";
+    write_file(dir / "old.txt", old_report);
+    {
+        FullDisk full;
+        run("old.txt", true);
+        expect_notice(failure::kDiskFull);
+        run("new.txt", true);
+        expect_notice(failure::kDiskFull);
+    }
+    EXPECT_EQ(contents(dir / "old.txt"), old_report);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+}
+
+}  // namespace
+}  // namespace merivs
