@@ -1,0 +1,88 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/frame_renderer.h"
+#include "shell/main_screen.h"
+#include "toolkit/console.h"
+#include "toolkit/devices.h"
+#include "toolkit/hibar.h"
+#include "toolkit/user_colors.h"
+
+namespace merivs {
+namespace {
+
+class NoKeys : public KeySource {
+  public:
+    std::string read_key(int) override { return {}; }
+    void discard_pending() override {}
+};
+
+class NoDisplay : public Display {
+  public:
+    void present(const Screen&, int, int, bool) override {}
+};
+
+class NoPrinter : public PrinterPort {
+  public:
+    void write(std::string_view) override {}
+    void finish() override {}
+};
+
+// The main screen in the default colours with the bar on row 3, and the
+// same screen after one press of the down arrow.
+struct MenuScreens {
+    Screen bar_on_row_3;
+    Screen bar_on_row_4;
+};
+
+MenuScreens menu_screens() {
+    NoKeys keys;
+    NoDisplay display;
+    NoPrinter printer;
+    Console console(keys, display, printer);
+    const UserColors colors{UserColors::kDefaultFg, UserColors::kDefaultBg};
+    draw_main_screen(console, colors, 3, "");
+    MenuScreens screens;
+    screens.bar_on_row_3 = console.screen();
+    HIBAR(console, 3, 3, 16, colors.user_fg, colors.user_bg, 0, 7);
+    HIBAR(console, 3, 4, 16, colors.user_fg, colors.user_bg, 15, 0);
+    screens.bar_on_row_4 = console.screen();
+    return screens;
+}
+
+ColorMode mode_of(const benchmark::State& state) {
+    return state.range(0) == 0 ? ColorMode::kPalette16 : ColorMode::kTrueColor;
+}
+
+void BM_MenuMove(benchmark::State& state) {
+    const MenuScreens screens = menu_screens();
+    FrameRenderer renderer(mode_of(state));
+    renderer.render(screens.bar_on_row_3, 1, 1, false);
+    bool down = true;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string out =
+            renderer.render(down ? screens.bar_on_row_4 : screens.bar_on_row_3, 1, 1, false);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+        down = !down;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_MenuMove)->Arg(0)->Arg(1)->ArgName("truecolor");
+
+void BM_FullRedraw(benchmark::State& state) {
+    const MenuScreens screens = menu_screens();
+    FrameRenderer renderer(mode_of(state));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        renderer.invalidate();
+        const std::string out = renderer.render(screens.bar_on_row_3, 1, 1, false);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FullRedraw)->Arg(0)->Arg(1)->ArgName("truecolor");
+
+}  // namespace
+}  // namespace merivs

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace merivs::cp437 {
+
+// The Unicode character that code page 437 byte `code` shows; 0 shows as a blank.
+char32_t to_unicode(std::uint8_t code);
+
+// The same character encoded as UTF-8 (one to three bytes, static storage).
+std::string_view to_utf8(std::uint8_t code);
+
+// The code page 437 byte that shows `code_point`, if the code page has one.
+std::optional<std::uint8_t> from_unicode(char32_t code_point);
+
+}  // namespace merivs::cp437

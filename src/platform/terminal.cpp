@@ -1,0 +1,409 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace merivs {
+
+namespace {
+
+constexpr std::string_view kEnterAltScreen = "\x1b[?1049h";
+constexpr std::string_view kLeaveAltScreen = "\x1b[0m\x1b[?1049l";
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
+constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+
+constexpr std::array kTerminationSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+constexpr char kWakeResize = 'W';
+constexpr char kWakeResume = 'C';
+
+constexpr int kMaxEscDelayMs = 5000;
+
+// What the signal handlers need to put the terminal back. A handler can
+// reach no object, so this is the one process-wide state; it is rewritten
+// only while `armed` is false.
+struct SignalState {
+    std::atomic<bool> owned{false};
+    std::atomic<bool> armed{false};
+    int in_fd = -1;
+    int out_fd = -1;
+    int wake_fd = -1;
+    termios saved_modes{};
+    std::array<char, 256> restore{};
+    std::size_t restore_size = 0;
+};
+constinit SignalState signal_state;
+
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Async-signal-safe.
+void write_raw(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// Async-signal-safe.
+void put_terminal_back() {
+    write_raw(signal_state.out_fd, signal_state.restore.data(), signal_state.restore_size);
+    tcsetattr(signal_state.in_fd, TCSANOW, &signal_state.saved_modes);
+}
+
+void on_fatal_signal(int signal_number) {
+    if (signal_state.armed.exchange(false)) put_terminal_back();
+    // SA_RESETHAND has put back the default action, which takes effect as
+    // soon as this handler returns.
+    raise(signal_number);
+}
+
+void on_wake_signal(int signal_number) {
+    const int saved_errno = errno;
+    const char byte = signal_number == SIGWINCH ? kWakeResize : kWakeResume;
+    // A full pipe already holds a wake-up, so a failed write loses nothing.
+    const ssize_t written = ::write(signal_state.wake_fd, &byte, 1);
+    static_cast<void>(written);
+    errno = saved_errno;
+}
+
+// Leaves the terminal as it was found while the program is stopped; SIGCONT
+// then wakes the key loop, which sets it up again.
+void on_stop_signal(int) {
+    const int saved_errno = errno;
+    if (signal_state.armed.load()) put_terminal_back();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    errno = saved_errno;
+}
+
+termios raw_from(const termios& saved) {
+    termios raw = saved;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+std::int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string system_error(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+Terminal::Options Terminal::options_from_environment() {
+    Options options;
+    if (const char* colorterm = std::getenv("COLORTERM")) {
+        const std::string_view value = colorterm;
+        if (value == "truecolor" || value == "24bit") options.color_mode = ColorMode::kTrueColor;
+    }
+    if (const char* delay = std::getenv("MERIVS_ESC_DELAY_MS")) {
+        const std::string_view text = delay;
+        int ms = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+        if (ec == std::errc{} && end == text.data() + text.size() && ms >= 0 &&
+            ms <= kMaxEscDelayMs)
+            options.esc_delay_ms = ms;
+    }
+    return options;
+}
+
+std::unique_ptr<Terminal> Terminal::open(std::string& error) {
+    return open(STDIN_FILENO, STDOUT_FILENO, options_from_environment(), error);
+}
+
+std::unique_ptr<Terminal> Terminal::open(int in_fd, int out_fd, const Options& options,
+                                         std::string& error) {
+    std::unique_ptr<Terminal> terminal(new Terminal(in_fd, out_fd, options));
+    if (!terminal->set_up(error)) {
+        terminal->restore();
+        return nullptr;
+    }
+    return terminal;
+}
+
+Terminal::Terminal(int in_fd, int out_fd, const Options& options)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      decoder_(options.esc_delay_ms),
+      renderer_(options.color_mode) {}
+
+Terminal::~Terminal() {
+    restore();
+}
+
+bool Terminal::set_up(std::string& error) {
+    if (!isatty(in_fd_)) {
+        error = "standard input is not a terminal";
+        return false;
+    }
+    if (!isatty(out_fd_)) {
+        error = "standard output is not a terminal";
+        return false;
+    }
+    if (signal_state.owned.exchange(true)) {
+        error = "the terminal is already open";
+        return false;
+    }
+    owns_signals_ = true;
+    if (tcgetattr(in_fd_, &saved_modes_) != 0) {
+        error = system_error("cannot read the terminal modes");
+        return false;
+    }
+    int wake[2];
+    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        error = system_error("cannot create a pipe");
+        return false;
+    }
+    wake_read_fd_ = wake[0];
+    wake_write_fd_ = wake[1];
+    signal_state.in_fd = in_fd_;
+    signal_state.out_fd = out_fd_;
+    signal_state.wake_fd = wake_write_fd_;
+    signal_state.saved_modes = saved_modes_;
+    signal_state.restore_size = 0;
+    install_handlers();
+
+    // Each undo is recorded before its change, so a signal in between can
+    // only undo too much, never too little.
+    raw_modes_ = raw_from(saved_modes_);
+    push_undo({.bytes = {}, .saved_modes = true});
+    if (tcsetattr(in_fd_, TCSANOW, &raw_modes_) != 0) {
+        error = system_error("cannot set the terminal modes");
+        return false;
+    }
+    push_undo({.bytes = std::string(kLeaveAltScreen)});
+    write_out(kEnterAltScreen);
+    push_undo({.bytes = std::string(kAutowrapOn)});
+    write_out(kAutowrapOff);
+    push_undo({.bytes = std::string(kShowCursor)});
+    write_out(kHideCursor);
+    read_size();
+    return true;
+}
+
+void Terminal::install_handlers() {
+    auto install = [this](int signal_number, void (*handler)(int), int flags, bool keep_ignored) {
+        struct sigaction previous {};
+        sigaction(signal_number, nullptr, &previous);
+        // A signal the program was started to ignore (nohup) stays ignored.
+        if (keep_ignored && previous.sa_handler == SIG_IGN) return;
+        struct sigaction action {};
+        action.sa_handler = handler;
+        action.sa_flags = flags;
+        sigfillset(&action.sa_mask);
+        sigaction(signal_number, &action, nullptr);
+        previous_actions_.emplace_back(signal_number, previous);
+    };
+    for (int s : kTerminationSignals) install(s, on_fatal_signal, SA_RESETHAND, true);
+    for (int s : kCrashSignals) install(s, on_fatal_signal, SA_RESETHAND, false);
+    install(SIGWINCH, on_wake_signal, SA_RESTART, false);
+    install(SIGCONT, on_wake_signal, SA_RESTART, false);
+    install(SIGTSTP, on_stop_signal, SA_RESTART, true);
+}
+
+void Terminal::push_undo(Undo undo) {
+    undo_.push_back(std::move(undo));
+    std::string bytes;
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) bytes += it->bytes;
+    signal_state.armed = false;
+    const std::size_t size = std::min(bytes.size(), signal_state.restore.size());
+    std::copy_n(bytes.data(), size, signal_state.restore.data());
+    signal_state.restore_size = size;
+    signal_state.armed = true;
+}
+
+void Terminal::restore() {
+    if (restored_) return;
+    restored_ = true;
+    if (owns_signals_) {
+        signal_state.armed = false;
+        for (auto it = previous_actions_.rbegin(); it != previous_actions_.rend(); ++it)
+            sigaction(it->first, &it->second, nullptr);
+        previous_actions_.clear();
+    }
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+        if (it->saved_modes) {
+            tcsetattr(in_fd_, TCSANOW, &saved_modes_);
+        } else {
+            write_out(it->bytes);
+        }
+    }
+    undo_.clear();
+    for (int fd : {wake_read_fd_, wake_write_fd_})
+        if (fd >= 0) close(fd);
+    wake_read_fd_ = wake_write_fd_ = -1;
+    if (owns_signals_) {
+        signal_state.wake_fd = -1;
+        signal_state.owned = false;
+        owns_signals_ = false;
+    }
+}
+
+void Terminal::present(const Screen& screen, int row, int col, bool cursor_visible) {
+    frame_ = screen;
+    cursor_row_ = row;
+    cursor_col_ = col;
+    cursor_visible_ = cursor_visible;
+    has_frame_ = true;
+    show();
+}
+
+void Terminal::show() {
+    if (too_small()) {
+        if (notice_shown_) return;
+        const std::string size =
+            "(now " + std::to_string(cols_) + "x" + std::to_string(rows_) + ")";
+        const auto width = static_cast<std::size_t>(cols_ > 0 ? cols_ : kMinCols);
+        std::string notice = "Please enlarge the terminal to 80x25 " + size;
+        if (notice.size() > width) notice = "Enlarge to 80x25 " + size;
+        if (notice.size() > width) notice.resize(width);
+        write_out("\x1b[0m\x1b[2J\x1b[H" + notice + std::string(kHideCursor));
+        notice_shown_ = true;
+        renderer_.invalidate();
+        return;
+    }
+    notice_shown_ = false;
+    write_out(renderer_.render(frame_, cursor_row_, cursor_col_, cursor_visible_));
+}
+
+bool Terminal::too_small() const {
+    return (rows_ > 0 && rows_ < kMinRows) || (cols_ > 0 && cols_ < kMinCols);
+}
+
+void Terminal::read_size() {
+    winsize size{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 || ioctl(in_fd_, TIOCGWINSZ, &size) == 0) {
+        rows_ = size.ws_row;
+        cols_ = size.ws_col;
+    } else {
+        rows_ = cols_ = 0;
+    }
+}
+
+std::string Terminal::read_key(int timeout_ms) {
+    const std::int64_t start = now_ms();
+    for (bool polled = false;; polled = true) {
+        const std::int64_t now = now_ms();
+        decoder_.expire(now);
+        if (auto key = decoder_.next_key()) return *std::move(key);
+        int wait = -1;
+        if (timeout_ms >= 0) {
+            const std::int64_t left = start + timeout_ms - now;
+            if (left <= 0 && polled) return {};
+            wait = static_cast<int>(std::max<std::int64_t>(left, 0));
+        }
+        if (const auto deadline = decoder_.pending_deadline()) {
+            const int until_deadline = static_cast<int>(std::max<std::int64_t>(*deadline - now, 0));
+            wait = wait < 0 ? until_deadline : std::min(wait, until_deadline);
+        }
+        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}};
+        const int ready = poll(fds, 2, wait);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            throw TerminalClosed();
+        }
+        if (fds[1].revents & POLLIN) handle_wakeups();
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
+    }
+}
+
+void Terminal::read_input() {
+    char buffer[256];
+    const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+        decoder_.feed({buffer, static_cast<std::size_t>(n)}, now_ms());
+        return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    throw TerminalClosed();
+}
+
+void Terminal::handle_wakeups() {
+    bool resume = false;
+    bool resize = false;
+    char buffer[64];
+    ssize_t n;
+    while ((n = ::read(wake_read_fd_, buffer, sizeof buffer)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+            resume = resume || buffer[i] == kWakeResume;
+            resize = resize || buffer[i] == kWakeResize;
+        }
+    }
+    if (resume) enter_raw_mode();
+    if (!resume && !resize) return;
+    read_size();
+    renderer_.invalidate();
+    notice_shown_ = false;
+    if (has_frame_) show();
+}
+
+// After a stop the shell may have changed the modes and left the alternate screen.
+void Terminal::enter_raw_mode() {
+    tcsetattr(in_fd_, TCSANOW, &raw_modes_);
+    write_out(std::string(kEnterAltScreen) + std::string(kAutowrapOff) + std::string(kHideCursor));
+}
+
+void Terminal::discard_pending() {
+    decoder_.clear();
+    tcflush(in_fd_, TCIFLUSH);
+}
+
+void Terminal::write_out(std::string_view bytes) const {
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+        const ssize_t n = ::write(out_fd_, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd out{out_fd_, POLLOUT, 0};
+                poll(&out, 1, -1);
+                continue;
+            }
+            // The terminal is gone; nothing can be shown any more.
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace merivs

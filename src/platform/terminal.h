@@ -1,0 +1,110 @@
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/frame_renderer.h"
+#include "platform/key_decoder.h"
+#include "toolkit/devices.h"
+#include "toolkit/screen.h"
+
+namespace merivs {
+
+// The terminal hung up or its input closed: no key can come any more.
+class TerminalClosed : public std::runtime_error {
+  public:
+    TerminalClosed() : std::runtime_error("the terminal closed") {}
+};
+
+// An xterm-compatible terminal (xterm, tmux, the Linux console) as the
+// program's display and keyboard. Opening puts it in raw mode on the
+// alternate screen with autowrap off and the cursor hidden; every change is
+// undone, last first, by restore(), by the destructor, and by the handlers of
+// the termination and crash signals. Only one terminal can be open at a time.
+class Terminal : public Display, public KeySource {
+  public:
+    static constexpr int kMinRows = Screen::kRows;
+    static constexpr int kMinCols = Screen::kCols;
+
+    struct Options {
+        ColorMode color_mode = ColorMode::kPalette16;
+        int esc_delay_ms = KeyDecoder::kDefaultEscDelayMs;
+    };
+
+    // The options the environment asks for: COLORTERM "truecolor" or "24bit"
+    // selects the exact VGA colours; MERIVS_ESC_DELAY_MS sets how long a lone
+    // ESC waits for the rest of a key sequence.
+    static Options options_from_environment();
+
+    // The terminal on standard input and output with the environment's
+    // options. Null, with `error` set to one line, when either is not a
+    // terminal or the terminal cannot be set up.
+    static std::unique_ptr<Terminal> open(std::string& error);
+    // The terminal on the given descriptors (which stay the caller's).
+    static std::unique_ptr<Terminal> open(int in_fd, int out_fd, const Options& options,
+                                          std::string& error);
+
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void present(const Screen& screen, int row, int col, bool cursor_visible) override;
+    // Also acts on window size changes and on resumption after a stop while
+    // it waits. Throws TerminalClosed when input has ended.
+    std::string read_key(int timeout_ms) override;
+    void discard_pending() override;
+
+    // Undoes every change made to the terminal, last first. Safe to call
+    // more than once.
+    void restore();
+
+  private:
+    // One change to undo: bytes to send, or the saved terminal modes to set.
+    struct Undo {
+        std::string bytes;
+        bool saved_modes = false;
+    };
+
+    Terminal(int in_fd, int out_fd, const Options& options);
+    bool set_up(std::string& error);
+    void install_handlers();
+    void push_undo(Undo undo);
+    void enter_raw_mode();
+    void read_input();
+    void handle_wakeups();
+    void read_size();
+    bool too_small() const;
+    void show();
+    void write_out(std::string_view bytes) const;
+
+    int in_fd_;
+    int out_fd_;
+    bool owns_signals_ = false;
+    bool restored_ = false;
+    termios saved_modes_{};
+    termios raw_modes_{};
+    std::vector<Undo> undo_;
+    std::vector<std::pair<int, struct sigaction>> previous_actions_;
+    int wake_read_fd_ = -1;
+    int wake_write_fd_ = -1;
+    KeyDecoder decoder_;
+    FrameRenderer renderer_;
+    int rows_ = 0;  // 0 when the terminal does not tell
+    int cols_ = 0;
+    bool notice_shown_ = false;
+    bool has_frame_ = false;
+    Screen frame_;
+    int cursor_row_ = 1;
+    int cursor_col_ = 1;
+    bool cursor_visible_ = false;
+};
+
+}  // namespace merivs

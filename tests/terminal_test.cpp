@@ -1,0 +1,276 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "toolkit/keys.h"
+
+namespace merivs {
+namespace {
+
+constexpr std::string_view kSetUp = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+constexpr std::string_view kRestore = "\x1b[?25h\x1b[?7h\x1b[0m\x1b[?1049l";
+
+// A pseudo-terminal whose far end collects everything the program sends.
+class Pty {
+  public:
+    Pty() {
+        winsize size{25, 80, 0, 0};
+        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
+            throw std::runtime_error("openpty");
+        reader_ = std::thread([this] { collect(); });
+    }
+    ~Pty() {
+        stop_ = true;
+        reader_.join();
+        close(master_);
+        close(slave);
+    }
+
+    std::string output() {
+        std::lock_guard lock(mutex_);
+        return output_;
+    }
+
+    // Waits until the output holds `needle` `count` times.
+    bool wait_for(std::string_view needle, int count = 1) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            if (occurrences(output(), needle) >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    static int occurrences(const std::string& text, std::string_view needle) {
+        int n = 0;
+        for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+            ++n;
+        return n;
+    }
+
+    void type(std::string_view bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Waits until typed bytes have reached the terminal's input queue.
+    void wait_for_input() {
+        pollfd in{slave, POLLIN, 0};
+        ASSERT_EQ(poll(&in, 1, 5000), 1);
+    }
+
+    void resize(unsigned short rows, unsigned short cols) {
+        winsize size{rows, cols, 0, 0};
+        ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+    }
+
+    termios modes() const {
+        termios t{};
+        tcgetattr(slave, &t);
+        return t;
+    }
+
+    int slave = -1;
+
+  private:
+    void collect() {
+        char buffer[4096];
+        while (!stop_) {
+            pollfd out{master_, POLLIN, 0};
+            if (poll(&out, 1, 20) != 1) continue;
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            std::lock_guard lock(mutex_);
+            output_.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    int master_ = -1;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string output_;
+};
+
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::unique_ptr<Terminal> open_on(const Pty& pty) {
+    std::string error;
+    auto terminal = Terminal::open(pty.slave, pty.slave, {}, error);
+    EXPECT_TRUE(terminal) << error;
+    return terminal;
+}
+
+Screen hello_screen() {
+    Screen screen;
+    const std::string_view text = "HELLO";
+    for (std::size_t i = 0; i < text.size(); ++i)
+        screen.at(1, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(text[i]);
+    return screen;
+}
+
+TEST(TerminalTest, RawModeAndScreenSetUpThenRestored) {
+    Pty pty;
+    const termios before = pty.modes();
+    auto terminal = open_on(pty);
+    ASSERT_TRUE(terminal);
+
+    const termios raw = pty.modes();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_TRUE(pty.wait_for(kSetUp));
+
+    terminal->restore();
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+    EXPECT_TRUE(pty.wait_for(kRestore));
+
+    terminal->restore();
+    terminal.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Pty::occurrences(pty.output(), kRestore), 1);
+}
+
+TEST(TerminalTest, RefusesWhatIsNotATerminal) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    Pty pty;
+    std::string error;
+    EXPECT_FALSE(Terminal::open(pipe_fds[0], pty.slave, {}, error));
+    EXPECT_EQ(error, "standard input is not a terminal");
+    EXPECT_FALSE(Terminal::open(pty.slave, pipe_fds[1], {}, error));
+    EXPECT_EQ(error, "standard output is not a terminal");
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    // A refused open leaves nothing claimed.
+    EXPECT_TRUE(open_on(pty));
+}
+
+TEST(TerminalTest, ReadsKeys) {
+    Pty pty;
+    auto terminal = open_on(pty);
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(terminal->read_key(0), "");
+    EXPECT_EQ(terminal->read_key(20), "");
+
+    pty.type("\x1b[Bx\r");
+    EXPECT_EQ(terminal->read_key(2000), keys::kDown);
+    EXPECT_EQ(terminal->read_key(2000), "x");
+    EXPECT_EQ(terminal->read_key(2000), keys::kEnter);
+
+    pty.type("\x1b");
+    EXPECT_EQ(terminal->read_key(2000), keys::kEscape);
+}
+
+TEST(TerminalTest, DiscardPendingDropsTypedAheadKeys) {
+    Pty pty;
+    auto terminal = open_on(pty);
+    ASSERT_TRUE(terminal);
+    pty.type("abc");
+    pty.wait_for_input();
+    terminal->discard_pending();
+    EXPECT_EQ(terminal->read_key(0), "");
+}
+
+TEST(TerminalTest, SmallTerminalShowsNoticeThenRepaints) {
+    Pty pty;
+    auto terminal = open_on(pty);
+    ASSERT_TRUE(terminal);
+    terminal->present(hello_screen(), 1, 1, false);
+    ASSERT_TRUE(pty.wait_for("HELLO"));
+
+    pty.resize(30, 70);
+    raise(SIGWINCH);
+    EXPECT_EQ(terminal->read_key(0), "");
+    EXPECT_TRUE(pty.wait_for("Please enlarge the terminal to 80x25 (now 70x30)"));
+    terminal->present(hello_screen(), 1, 1, false);
+
+    pty.resize(10, 30);
+    raise(SIGWINCH);
+    EXPECT_EQ(terminal->read_key(0), "");
+    EXPECT_TRUE(pty.wait_for("Enlarge to 80x25 (now 30x10)"));
+
+    pty.resize(30, 100);
+    raise(SIGWINCH);
+    EXPECT_EQ(terminal->read_key(0), "");
+    EXPECT_TRUE(pty.wait_for("HELLO", 2));
+    const std::string out = pty.output();
+    EXPECT_NE(out.find("\x1b[2J", out.find("Enlarge to")), std::string::npos);
+}
+
+// The child opens the terminal and takes `signal_number`; runs in a process
+// of its own group so that a stop signal is not discarded.
+pid_t child_with_terminal(Pty& pty, int signal_number) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    alarm(10);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    std::string error;
+    auto terminal = Terminal::open(pty.slave, pty.slave, {}, error);
+    if (!terminal) _exit(3);
+    terminal->present(hello_screen(), 1, 1, false);
+    raise(signal_number);
+    for (;;) terminal->read_key(100);
+}
+
+class FatalSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FatalSignalTest, RestoresTerminalAndDiesOfTheSignal) {
+    Pty pty;
+    const termios before = pty.modes();
+    const pid_t pid = child_with_terminal(pty, GetParam());
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), GetParam());
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+    EXPECT_TRUE(pty.wait_for(kRestore));
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalTest, FatalSignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGSEGV, SIGABRT));
+
+TEST(TerminalTest, StopRestoresAndContinueSetsUpAgain) {
+    Pty pty;
+    const termios before = pty.modes();
+    const pid_t pid = child_with_terminal(pty, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+    EXPECT_TRUE(pty.wait_for(kRestore));
+
+    kill(pid, SIGCONT);
+    EXPECT_TRUE(pty.wait_for(kSetUp, 2));
+    EXPECT_TRUE(pty.wait_for("HELLO", 2));
+    EXPECT_FALSE(same_modes(pty.modes(), before));
+
+    kill(pid, SIGTERM);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+}
+
+}  // namespace
+}  // namespace merivs
