@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,11 +17,7 @@ constexpr std::size_t kPageRows = 23;
 // The help page must fit on one page with room for the closing prompt.
 constexpr std::size_t kMaxHelpLines = 22;
 
-// MERIVS_DATA when the test runner sets it, else data/ of the source tree.
-fs::path data_dir() {
-    if (const char* dir = std::getenv("MERIVS_DATA")) return dir;
-    return fs::path(__FILE__).parent_path().parent_path() / "data";
-}
+fs::path data_dir() { return MERIVS_TEST_DATA; }
 
 std::string read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -257,8 +257,10 @@ void KeyDecoder::utf8(unsigned char byte) {
     const bool valid = code_point_ >= kShortest[utf8_length_] && code_point_ <= 0x10FFFF &&
                        !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
     if (!valid) return;
-    if (const auto code = cp437::from_unicode(code_point_))
-        emit(std::string(1, static_cast<char>(*code)));
+    // A typed glyph whose code is a control code (the note sign is 13) must
+    // not act as that key.
+    const auto code = cp437::from_unicode(code_point_);
+    if (code && *code >= 0x20 && *code != 0x7F) emit(std::string(1, static_cast<char>(*code)));
 }
 
 }  // namespace merivs

@@ -1,1 +1,71 @@
-int main() { return 0; }
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/printer_port.h"
+#include "platform/terminal.h"
+#include "shell/app.h"
+#include "shell/program.h"
+#include "toolkit/console.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: merivs [M]\n"
+    "Merivantholm Sustainable-Growth Analysis: sustainable growth rate from a\n"
+    "company's debts, equity, taxes, dividends and earnings, with a report on\n"
+    "screen, printer or disk.\n"
+    "\n"
+    "  M          frame the title area of the main screen\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Runs in a terminal of at least 80x25. Reads merivs.cfg and the information\n"
+    "files merivs1.txt .. merivs5.txt and merivs.hlp from the current directory.\n"
+    "MERIVS_PRINTER names the printer: a file or device, or |command (default |lp).\n";
+
+// The command line after the program name, as one text.
+std::string command_tail(int argc, char** argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("merivs %s\n", MERIVS_VERSION);
+        return 0;
+    }
+
+    std::string error;
+    std::unique_ptr<merivs::Terminal> terminal = merivs::Terminal::open(error);
+    if (!terminal) {
+        std::fprintf(stderr, "merivs: %s\n", error.c_str());
+        return 2;
+    }
+    const char* destination = std::getenv("MERIVS_PRINTER");
+    merivs::SystemPrinterPort printer(destination ? std::optional<std::string>(destination)
+                                                  : std::nullopt);
+    merivs::Console console(*terminal, *terminal, printer);
+    merivs::App app(console, command_tail(argc, argv));
+    int status = 1;
+    try {
+        status = merivs::run_program(app);
+    } catch (const merivs::TerminalClosed&) {
+        // Nobody is left to read a message.
+    }
+    terminal->restore();
+    return status;
+}

@@ -1,11 +1,15 @@
 #include "shell/menu_actions.h"
 
 #include <algorithm>
+#include <string>
 
+#include "analysis/data_entry.h"
+#include "reports/report_menu.h"
 #include "shell/app.h"
 #include "shell/colors.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
+#include "toolkit/viewer.h"
 
 namespace merivs {
 
@@ -21,8 +25,15 @@ MenuResult dispatch_menu_row(App& app) {
             cycle_colors(app.console, app.colors, app.settings_path);
             break;
         case menu::Action::kViewFile:
+            QVIEW(app.console, app.colors.user_fg, app.colors.user_bg, app.colors.user_fg,
+                  app.colors.user_bg, std::string(entry->file_name));
+            break;
         case menu::Action::kEnterData:
+            if (enter_data(app.console, app.data, app.colors) == EntryOutcome::kConfirmed)
+                app.menu_row = menu::kPrintReportRow;
+            break;
         case menu::Action::kPrintReport:
+            report_menu(app.console, app.data, app.titles, app.colors);
             break;
     }
     draw_main_screen(app.console, app.colors, app.menu_row, app.command_tail);
