@@ -28,15 +28,20 @@ constexpr std::string_view kRestore = "\x1b[?25h\x1b[?7h\x1b[0m\x1b[?1049l";
 // A pseudo-terminal whose far end collects everything the program sends.
 class Pty {
   public:
-    Pty() {
+    // A test that forks starts the collector afterwards: a child forked
+    // while another thread holds the allocator's lock would hang.
+    explicit Pty(bool collecting = true) {
         winsize size{25, 80, 0, 0};
         if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
             throw std::runtime_error("openpty");
+        if (collecting) start_collecting();
+    }
+    void start_collecting() {
         reader_ = std::thread([this] { collect(); });
     }
     ~Pty() {
         stop_ = true;
-        reader_.join();
+        if (reader_.joinable()) reader_.join();
         close(master_);
         close(slave);
     }
@@ -237,9 +242,10 @@ pid_t child_with_terminal(Pty& pty, int signal_number) {
 class FatalSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(FatalSignalTest, RestoresTerminalAndDiesOfTheSignal) {
-    Pty pty;
+    Pty pty(false);
     const termios before = pty.modes();
     const pid_t pid = child_with_terminal(pty, GetParam());
+    pty.start_collecting();
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -252,9 +258,10 @@ INSTANTIATE_TEST_SUITE_P(TerminalTest, FatalSignalTest,
                          ::testing::Values(SIGTERM, SIGHUP, SIGSEGV, SIGABRT));
 
 TEST(TerminalTest, StopRestoresAndContinueSetsUpAgain) {
-    Pty pty;
+    Pty pty(false);
     const termios before = pty.modes();
     const pid_t pid = child_with_terminal(pty, SIGTSTP);
+    pty.start_collecting();
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
     ASSERT_TRUE(WIFSTOPPED(status));
