@@ -12,7 +12,7 @@ namespace {
 using testing::HeadlessConsole;
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessConsole hc;
     Console& con = hc.console;
 };
@@ -161,7 +161,7 @@ TEST_F(ConsoleTest, CharAtReadsZeroAsBlank) {
 
 TEST_F(ConsoleTest, PollNeverWaitsYetAnIdleCallerGetsTheTypedKey) {
     hc.keys.type("x");
-    EXPECT_EQ(con.poll_key(), "");  // fresh output: no wait
+    EXPECT_EQ(con.poll_key(), "");   // fresh output: no wait
     EXPECT_EQ(con.poll_key(), "x");  // second quiet poll parks in the key source
     hc.keys.type_now("y");
     EXPECT_EQ(con.poll_key(), "y");

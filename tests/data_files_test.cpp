@@ -17,7 +17,9 @@ constexpr std::size_t kPageRows = 23;
 // The help page must fit on one page with room for the closing prompt.
 constexpr std::size_t kMaxHelpLines = 22;
 
-fs::path data_dir() { return MERIVS_TEST_DATA; }
+fs::path data_dir() {
+    return MERIVS_TEST_DATA;
+}
 
 std::string read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

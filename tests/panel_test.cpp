@@ -11,7 +11,7 @@ namespace {
 using testing::HeadlessConsole;
 
 class PanelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hc.console.set_color(2, 3);
         hc.console.clear_screen();

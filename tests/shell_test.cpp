@@ -24,7 +24,7 @@ using testing::TempDir;
 constexpr char kDefaultFile[] = "\x0f\x00\x0c\x00";
 
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     // Runs the program until the script is used up; the screen then shows
     // what the user last saw.
     void run_until_idle(std::string tail = {}) {
@@ -71,10 +71,11 @@ TEST_F(ProgramTest, MainScreenLayout) {
     EXPECT_EQ(hc.cell(2, 21), (Cell{' ', 15, 12}));
     EXPECT_EQ(hc.cell(15, 2), (Cell{' ', 15, 12}));
 
-    const char* labels[] = {"About",        "Applications",    "Procedures", "Cross-Reference",
-                            "Instructions", "Enter Data",      "Print Report",
-                            "Colors, (R)eset", "Help"};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(hc.row(3 + i, 4, 3 + static_cast<int>(std::string(labels[i]).size())), labels[i]);
+    const char* labels[] = {"About",           "Applications",    "Procedures",
+                            "Cross-Reference", "Instructions",    "Enter Data",
+                            "Print Report",    "Colors, (R)eset", "Help"};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(hc.row(3 + i, 4, 3 + static_cast<int>(std::string(labels[i]).size())), labels[i]);
     EXPECT_EQ(hc.row(13, 4, 7), "Exit");
     EXPECT_EQ(hc.cell(4, 4), (Cell{'A', 0, 7}));
     EXPECT_EQ(hc.cell(4, 19), (Cell{' ', 15, 15}));
@@ -111,8 +112,8 @@ TEST_F(ProgramTest, BarWrapsAndStepsOverTheDivider) {
         int row;
     };
     // Downs are typed first, then ups.
-    for (Case c : {Case{0, 1, 13}, Case{0, 2, 11}, Case{8, 0, 11}, Case{9, 0, 13},
-                   Case{10, 0, 3}, Case{9, 1, 11}, Case{10, 3, 10}}) {
+    for (Case c : {Case{0, 1, 13}, Case{0, 2, 11}, Case{8, 0, 11}, Case{9, 0, 13}, Case{10, 0, 3},
+                   Case{9, 1, 11}, Case{10, 3, 10}}) {
         HeadlessConsole run;
         for (int i = 0; i < c.downs; ++i) run.keys.type(keys::kDown);
         for (int i = 0; i < c.ups; ++i) run.keys.type(keys::kUp);
@@ -194,7 +195,8 @@ TEST_F(ProgramTest, ColourCycleSteps) {
     struct Step {
         int fg, bg, next_fg, next_bg;
     };
-    for (Step s : {Step{15, 12, 0, 15}, Step{14, 13, 15, 0}, Step{0, 15, 1, 0}, Step{4, 9, 5, 12}}) {
+    for (Step s :
+         {Step{15, 12, 0, 15}, Step{14, 13, 15, 0}, Step{0, 15, 1, 0}, Step{4, 9, 5, 12}}) {
         UserColors c{static_cast<std::int16_t>(s.fg), static_cast<std::int16_t>(s.bg)};
         cycle_colors(hc.console, c, "merivs.cfg");
         EXPECT_EQ(c.user_fg, s.next_fg);

@@ -45,9 +45,8 @@ UserColors read_color_file(const std::string& path) {
         // Bytes beyond the end of the file read as 0.
         ssize_t got = 0;
         std::size_t total = 0;
-        while (total < kFileBytes &&
-               (got = ::pread(fd, bytes.data() + total, kFileBytes - total,
-                              static_cast<off_t>(total))) > 0)
+        while (total < kFileBytes && (got = ::pread(fd, bytes.data() + total, kFileBytes - total,
+                                                    static_cast<off_t>(total))) > 0)
             total += static_cast<std::size_t>(got);
         ::close(fd);
     }
@@ -66,8 +65,8 @@ void write_color_file(const std::string& path, const UserColors& colors) {
     const int write_errno = errno;
     const bool closed = ::close(fd) == 0;
     if (written != static_cast<ssize_t>(bytes.size()))
-        throw Failure(files::failure_message(written < 0 ? write_errno : ENOSPC,
-                                             failure::kPathNotFound));
+        throw Failure(
+            files::failure_message(written < 0 ? write_errno : ENOSPC, failure::kPathNotFound));
     if (!closed) throw Failure(files::failure_message(errno, failure::kPathNotFound));
 }
 

@@ -58,8 +58,7 @@ void draw_main_screen(Console& console, const UserColors& colors, int menu_row,
         console.locate(entry.row, menu::kLabelCol);
         console.put_line(entry.label);
     }
-    HIBAR(console, menu::kBarLeft, menu_row, menu::kBarSpan, colors.user_fg, colors.user_bg, 15,
-          0);
+    HIBAR(console, menu::kBarLeft, menu_row, menu::kBarSpan, colors.user_fg, colors.user_bg, 15, 0);
 }
 
 }  // namespace merivs

@@ -2,10 +2,10 @@
 
 #include "shell/app.h"
 #include "shell/colors.h"
+#include "shell/failure_screen.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
 #include "shell/menu_actions.h"
-#include "shell/failure_screen.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
 #include "toolkit/hibar.h"
@@ -30,7 +30,8 @@ void settle_menu_row(App& app, Move move) {
     if (app.menu_row > menu::kLastRow) app.menu_row = menu::kFirstRow;
     if (app.menu_row < menu::kFirstRow) app.menu_row = menu::kLastRow;
     if (move == Move::kDown && app.menu_row == menu::kDividerRow) app.menu_row = menu::kLastRow;
-    if (move == Move::kUp && app.menu_row == menu::kDividerRow) app.menu_row = menu::kDividerRow - 1;
+    if (move == Move::kUp && app.menu_row == menu::kDividerRow)
+        app.menu_row = menu::kDividerRow - 1;
     set_bar(app, 15, 0);
 }
 

@@ -15,7 +15,9 @@ constexpr char kBackspaceChar = '\b';
 constexpr char kCtrlCChar = '\x03';
 constexpr int kPendingWrapCol = Screen::kCols + 1;
 
-bool is_line_break(char c) { return c == kCarriageReturn || c == kLineFeed; }
+bool is_line_break(char c) {
+    return c == kCarriageReturn || c == kLineFeed;
+}
 
 // What read_field makes of an edited line; nullopt when it is refused.
 std::optional<std::string> apply_answer_rules(const std::string& line) {
@@ -82,7 +84,8 @@ void Console::put_char(unsigned char c) {
         return;
     }
     settle_pending_wrap();
-    screen_.at(row_, col_) = Cell{c, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    screen_.at(row_, col_) =
+        Cell{c, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     ++col_;
     mark_drawn();
 }
@@ -128,7 +131,9 @@ int Console::cursor_row() const {
     return row_ >= Screen::kScrollRows ? Screen::kScrollRows : row_ + 1;
 }
 
-int Console::cursor_col() const { return col_ == kPendingWrapCol ? 1 : col_; }
+int Console::cursor_col() const {
+    return col_ == kPendingWrapCol ? 1 : col_;
+}
 
 void Console::present() {
     display_.present(screen_, cursor_row(), cursor_col(), cursor_visible_);

@@ -17,7 +17,7 @@ namespace merivs {
 // Positions are 1-based. Bad positions and colours throw
 // Failure("Illegal function call").
 class Console {
-public:
+  public:
     static constexpr int kMaxFieldLength = 255;
     // An idle poll waits this long for a key (see poll_key).
     static constexpr int kIdleWaitMs = 250;
@@ -75,7 +75,7 @@ public:
     // Shows the screen now.
     void present();
 
-private:
+  private:
     // Long output without polls is still shown at this rate.
     static constexpr std::chrono::milliseconds kOutputFlushInterval{20};
 

@@ -10,7 +10,7 @@ namespace merivs {
 // Where the console's screen is shown. The terminal back end sends the
 // changes to the terminal; the headless one shows nothing.
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Show `screen`; the cursor is drawn at row, col (1-based) only when `cursor_visible`.
     virtual void present(const Screen& screen, int row, int col, bool cursor_visible) = 0;
@@ -18,7 +18,7 @@ public:
 
 // Where keys come from.
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
     // The next key text, or "" when none arrives within `timeout_ms`
     // (0: do not wait at all; negative: wait until a key comes).
@@ -30,7 +30,7 @@ public:
 // The printer device (LPT1). Receives the listing's bytes; failures are
 // thrown as merivs::Failure with the device message.
 class PrinterPort {
-public:
+  public:
     virtual ~PrinterPort() = default;
     virtual void write(std::string_view bytes) = 0;
     // Ends one print job: everything written so far reaches the printer.

@@ -8,19 +8,19 @@ namespace merivs {
 // One of the program's named failures ("Illegal function call", "Device
 // unavailable", ...). The text is exactly what the user is shown.
 class Failure : public std::runtime_error {
-public:
+  public:
     explicit Failure(const std::string& message, std::string module = "MERIVS")
         : std::runtime_error(message), module_(std::move(module)) {}
 
     const std::string& module() const { return module_; }
 
-private:
+  private:
     std::string module_;
 };
 
 // Ctrl+C or Ctrl+Break typed while a line was being edited.
 class BreakRequested : public std::runtime_error {
-public:
+  public:
     BreakRequested() : std::runtime_error("*Break*") {}
 };
 

@@ -7,7 +7,9 @@ namespace merivs::keys {
 
 // Key texts as the console delivers them: one character, or a 0 byte
 // followed by the scan code of an extended key.
-inline std::string extended(unsigned char scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
+inline std::string extended(unsigned char scan_code) {
+    return std::string{'\0', static_cast<char>(scan_code)};
+}
 
 inline constexpr unsigned char kScanHome = 71;
 inline constexpr unsigned char kScanUp = 72;
@@ -38,7 +40,9 @@ inline const std::string kPageDown = extended(kScanPageDown);
 inline const std::string kInsert = extended(kScanInsert);
 inline const std::string kDelete = extended(kScanDelete);
 
-inline bool is_extended(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
+inline bool is_extended(std::string_view key) {
+    return key.size() == 2 && key[0] == '\0';
+}
 
 // The key text upper-cased, letters a..z only, as the menus compare it.
 inline std::string upper(std::string_view key) {

@@ -10,7 +10,7 @@ namespace merivs {
 // The text stream to LPT1: column tracking for tab_to, CR LF line breaks,
 // and a line break of its own once 80 printable characters stand on a line.
 class PrinterStream {
-public:
+  public:
     static constexpr int kWidth = 80;
 
     explicit PrinterStream(PrinterPort& port) : port_(port) {}
@@ -21,7 +21,7 @@ public:
     // Ends the print job (see PrinterPort::finish).
     void finish();
 
-private:
+  private:
     void line_break();
 
     PrinterPort& port_;

@@ -19,7 +19,7 @@ struct Cell {
 // The 80x25 text screen as cells, rows and columns 1-based. It knows
 // nothing of cursors or terminals.
 class Screen {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kCols = 80;
     static constexpr int kScrollRows = 24;  // rows 1..24 scroll; row 25 never does
@@ -35,7 +35,7 @@ public:
     // The characters of a row (or of columns first..last) as text, for tests and the disk report.
     std::string row_text(int row, int first = 1, int last = kCols) const;
 
-private:
+  private:
     static constexpr std::size_t index(int row, int col) {
         return static_cast<std::size_t>((row - 1) * kCols + (col - 1));
     }

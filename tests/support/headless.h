@@ -13,7 +13,7 @@ namespace merivs::testing {
 // Thrown when the program waits for a key that the script does not hold,
 // so a test can never hang.
 class ScriptExhausted : public std::runtime_error {
-public:
+  public:
     ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
@@ -21,7 +21,7 @@ public:
 // (an idle poll or a blocking read); type_now() keys reach the very next
 // poll, as keys struck while the program is busy drawing.
 class HeadlessKeys : public KeySource {
-public:
+  public:
     void type(std::string key) { typed_.push_back(std::move(key)); }
     // Each character of `chars` as one key.
     void type_chars(std::string_view chars);
@@ -33,27 +33,27 @@ public:
     std::string read_key(int timeout_ms) override;
     void discard_pending() override { immediate_.clear(); }
 
-private:
+  private:
     std::deque<std::string> typed_;
     std::deque<std::string> immediate_;
 };
 
 class HeadlessDisplay : public Display {
-public:
+  public:
     void present(const Screen&, int, int, bool) override { ++presents; }
     int presents = 0;
 };
 
 // Keeps every finished print job; can be told to fail like a missing printer.
 class MemoryPrinter : public PrinterPort {
-public:
+  public:
     void write(std::string_view bytes) override;
     void finish() override;
-    std::string printed;     // bytes of all finished jobs
-    std::string fail_with;   // when set, write() throws Failure(fail_with)
+    std::string printed;    // bytes of all finished jobs
+    std::string fail_with;  // when set, write() throws Failure(fail_with)
     int jobs = 0;
 
-private:
+  private:
     std::string job_;
 };
 

@@ -13,7 +13,7 @@ namespace merivs::testing {
 
 // A fresh directory made current for the life of the object, then removed.
 class TempDir {
-public:
+  public:
     TempDir() {
         char name[] = "/tmp/merivs-test-XXXXXX";
         path_ = ::mkdtemp(name);
@@ -38,7 +38,7 @@ public:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
