@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <string_view>
 
+#include "toolkit/console.h"
+#include "toolkit/devices.h"
 #include "toolkit/templates.h"
 
 namespace {
@@ -30,5 +33,44 @@ BENCHMARK_CAPTURE(BM_ParseFigureReply, fraction, std::string_view("  0.0725"));
 BENCHMARK_CAPTURE(BM_ParseFigureReply, exponent, std::string_view("1 234.5e-3"));
 BENCHMARK_CAPTURE(BM_ParseFigureReply, hex, std::string_view("&HFFFF"));
 BENCHMARK_CAPTURE(BM_ParseFigureReply, refused, std::string_view("1,000"));
+
+}  // namespace
+
+namespace {
+
+// Keys for one reply, typed again for every iteration; shows nothing.
+class ReplyKeys : public merivs::KeySource, public merivs::Display, public merivs::PrinterPort {
+  public:
+    explicit ReplyKeys(std::string_view reply) : reply_(reply) {}
+    std::string read_key(int) override {
+        if (next_ == reply_.size()) {
+            next_ = 0;
+            return "\r";
+        }
+        return std::string(1, reply_[next_++]);
+    }
+    void discard_pending() override {}
+    void present(const merivs::Screen&, int, int, bool) override {}
+    void write(std::string_view) override {}
+    void finish() override {}
+
+  private:
+    std::string_view reply_;
+    std::size_t next_ = 0;
+};
+
+// A reply typed key by key at a data entry question: line editing, echo,
+// parsing and the line break.
+void BM_ReadFigure(benchmark::State& state, std::string_view reply) {
+    ReplyKeys keys(reply);
+    merivs::Console console(keys, keys, keys);
+    for (auto _ : state) {
+        console.locate(5, 61);
+        benchmark::DoNotOptimize(merivs::read_figure(console));
+    }
+}
+
+BENCHMARK_CAPTURE(BM_ReadFigure, amount, std::string_view("1000000"));
+BENCHMARK_CAPTURE(BM_ReadFigure, rate, std::string_view("0.0725"));
 
 }  // namespace
