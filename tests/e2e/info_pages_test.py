@@ -1,0 +1,98 @@
+"""The five information entries and Help show their files page by page."""
+
+import unittest
+
+from terminal_session import (ENTER, ESCAPE, Session, cp437_to_unicode, main, move_bar,
+                              wait_main_screen)
+
+PAGE_ROWS = 23
+PROMPT = "Press any key to continue"
+ENTRIES = [(3, "merivs1.txt"), (4, "merivs2.txt"), (5, "merivs3.txt"), (6, "merivs4.txt"),
+           (7, "merivs5.txt"), (11, "merivs.hlp")]
+
+
+def pages(data):
+    """The pages the viewer shows, each a list of at most 23 rows.
+
+    CR breaks the line, LF and the other control codes are dropped, a row
+    holds 80 characters, and a page ends when the next byte would go to
+    row 24.
+    """
+    shown = [[""]]
+    pending_wrap = False
+    for byte in data:
+        rows = shown[-1]
+        if len(rows) + (1 if pending_wrap else 0) > PAGE_ROWS:
+            shown.append([""])
+            rows = shown[-1]
+            pending_wrap = False
+        if byte == 13:
+            rows.append("")
+            pending_wrap = False
+        elif byte >= 32:
+            if pending_wrap:
+                rows.append("")
+                pending_wrap = False
+            rows[-1] += cp437_to_unicode(bytes([byte]))
+            pending_wrap = len(rows[-1]) == 80
+    return [rows[:PAGE_ROWS] for rows in shown]
+
+
+def file_pages(session, name):
+    with open(session.path(name), "rb") as f:
+        return pages(f.read())
+
+
+class InfoPagesTest(unittest.TestCase):
+    def assert_page(self, s, rows, name):
+        for r in range(1, len(rows) + 1):
+            text = rows[r - 1] if r <= len(rows) else ""
+            self.assertEqual(s.row(r).rstrip(), text.rstrip(), "%s row %d" % (name, r))
+
+    def test_each_entry_shows_its_file_and_returns_to_the_menu(self):
+        with Session() as s:
+            wait_main_screen(s)
+            at = 3
+            for row, name in ENTRIES:
+                with self.subTest(file=name):
+                    move_bar(s, row, from_row=at)
+                    at = row
+                    shown = file_pages(s, name)
+                    s.send(ENTER)
+                    if len(shown) > 1:
+                        s.wait_text(24, 1, "more...")
+                        self.assert_page(s, shown[0], name)
+                        s.send(ESCAPE)
+                        # ESCAPE at the pause: cleared screen, the prompt on row 3.
+                        s.wait_text(3, 1, PROMPT)
+                        self.assertEqual(s.row(1).strip() + s.row(2).strip(), "")
+                    else:
+                        # The prompt stands two rows below the cursor's row at
+                        # the end of the text; near the bottom the rows scroll.
+                        rows = shown[0]
+                        scrolled = max(0, len(rows) + 2 - PAGE_ROWS)
+                        prompt_row = len(rows) + 2 - scrolled
+                        s.wait_text(prompt_row, 1, PROMPT)
+                        self.assert_page(s, rows[scrolled:prompt_row - 1 + scrolled], name)
+                    s.send(b" ")
+                    wait_main_screen(s, bar=row)
+
+    def test_a_key_at_the_pause_turns_the_page(self):
+        with Session() as s:
+            wait_main_screen(s)
+            shown = file_pages(s, "merivs1.txt")
+            s.send(ENTER)
+            s.wait_text(24, 1, "more...")
+            s.send(b" ")
+            second = shown[1]
+            s.wait_for(lambda: s.row(1).rstrip() == second[0].rstrip() and
+                       s.row(len(second)).rstrip() == second[-1].rstrip(), "page 2")
+            if len(shown) > 2:
+                s.wait_text(24, 1, "more...")
+            else:
+                s.wait_text(len(second) + 2, 1, PROMPT)
+            self.assert_page(s, second, "merivs1.txt")
+
+
+if __name__ == "__main__":
+    main(InfoPagesTest)

@@ -1,0 +1,289 @@
+"""The real program in a pseudo-terminal, read through a terminal emulator.
+
+Each Session runs the binary named by MERIVS_BINARY in a fresh temporary
+directory holding copies of the files in MERIVS_DATA, on an 80x25 pty whose
+output feeds a pyte screen. Tests type bytes as a terminal would send them
+and wait (bounded) for the screen to show what they expect.
+"""
+
+import fcntl
+import os
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
+def _import_pyte():
+    try:
+        import pyte  # noqa: F401
+        return
+    except ImportError:
+        pass
+    # Debian's python3-pyte lives with the system interpreter; a different
+    # python3 first on PATH does not see it.
+    system_python = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system_python) and \
+            os.path.exists(system_python) and not os.environ.get("MERIVS_E2E_REEXEC"):
+        os.environ["MERIVS_E2E_REEXEC"] = "1"
+        os.execv(system_python, [system_python] + sys.argv)
+    print("SKIP: python3-pyte is not installed")
+    sys.exit(SKIP)
+
+
+_import_pyte()
+import pyte  # noqa: E402
+
+ROWS, COLS = 25, 80
+WAIT_S = 5.0
+
+# Keys as an xterm sends them.
+UP = b"\x1b[A"
+DOWN = b"\x1b[B"
+PAGE_UP = b"\x1b[5~"
+PAGE_DOWN = b"\x1b[6~"
+ENTER = b"\r"
+ESCAPE = b"\x1b"
+
+# DOS colour numbers 0..7 by the names the emulator uses; 8..15 are the
+# same names, bright.
+_DOS_NAMES = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white"]
+
+
+class DosScreen(pyte.Screen):
+    """A pyte screen that tells bright foregrounds (SGR 90..97) apart.
+
+    pyte shows them as bold, but never clears bold again on SGR 30..37; here
+    `bold` means exactly "bright" after every colour change.
+    """
+
+    def __init__(self, columns, lines, reply):
+        super().__init__(columns, lines)
+        self._reply = reply
+
+    def write_process_input(self, data):
+        self._reply(data.encode())
+
+    def select_graphic_rendition(self, *attrs, **kwargs):
+        super().select_graphic_rendition(*attrs, **kwargs)
+        bright = None
+        codes = list(attrs)
+        i = 0
+        while i < len(codes):
+            code = codes[i]
+            if code in (38, 48):
+                # Extended colours carry their own arguments.
+                i += 3 if i + 1 < len(codes) and codes[i + 1] == 5 else 5
+                continue
+            if 30 <= code <= 37 or code == 39 or code == 0:
+                bright = False
+            elif 90 <= code <= 97:
+                bright = True
+            i += 1
+        if bright is not None:
+            self.cursor.attrs = self.cursor.attrs._replace(bold=bright)
+
+
+def dos_fg(n):
+    """The (name, bright) a DOS foreground 0..31 shows as."""
+    n &= 15
+    return _DOS_NAMES[n & 7], n >= 8
+
+
+def dos_bg(n):
+    """The name a DOS background 0..15 shows as (modulo 8)."""
+    return _DOS_NAMES[n & 7]
+
+
+class Session:
+    def __init__(self, args=(), env=None, cfg=None):
+        if "MERIVS_BINARY" not in os.environ or "MERIVS_DATA" not in os.environ:
+            raise RuntimeError("MERIVS_BINARY and MERIVS_DATA must name the program and "
+                               "its data directory")
+        self.dir = tempfile.mkdtemp(prefix="merivs-e2e-")
+        data = os.environ["MERIVS_DATA"]
+        for name in os.listdir(data):
+            shutil.copy(os.path.join(data, name), self.dir)
+        if cfg is not None:
+            with open(self.path("merivs.cfg"), "wb") as f:
+                f.write(cfg)
+        self.printer_file = self.path("printer.out")
+        environment = dict(os.environ)
+        environment.pop("COLORTERM", None)
+        environment["TERM"] = "xterm"
+        environment["MERIVS_PRINTER"] = self.printer_file
+        environment.update(env or {})
+
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        self.stty_before = self.stty()
+
+        def controlling_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        self.output = bytearray()
+        self.screen = DosScreen(COLS, ROWS, self.send)
+        self.stream = pyte.ByteStream(self.screen)
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(
+            [os.environ["MERIVS_BINARY"], *args], cwd=self.dir, env=environment,
+            stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            start_new_session=True, preexec_fn=controlling_terminal, close_fds=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def stty(self):
+        return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True,
+                              text=True, check=True).stdout.strip()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.master)
+        os.close(self.slave)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # --- terminal traffic -------------------------------------------------
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def pump(self, timeout):
+        """Reads what the program sent within `timeout` seconds; True if anything came."""
+        ready, _, _ = select.select([self.master], [], [], max(0.0, timeout))
+        if not ready:
+            return False
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:
+            return False
+        self.output += data
+        self.stream.feed(data)
+        return True
+
+    def wait_for(self, predicate, what, timeout=WAIT_S):
+        deadline = time.monotonic() + timeout
+        while True:
+            if predicate():
+                return
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("timed out waiting for " + what + "\n" + self.dump())
+            self.pump(min(left, 0.05))
+
+    def wait_exit(self, timeout=WAIT_S):
+        deadline = time.monotonic() + timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            self.pump(0.02)
+        if self.proc.poll() is None:
+            raise AssertionError("the program did not end\n" + self.dump())
+        while self.pump(0.05):
+            pass
+        return self.proc.returncode
+
+    def settle(self, quiet=0.15):
+        """Reads until the program has sent nothing for `quiet` seconds."""
+        while self.pump(quiet):
+            pass
+
+    # --- the screen -------------------------------------------------------
+
+    def row(self, r, first=1, last=COLS):
+        """Row r (1-based), columns first..last, as text."""
+        line = self.screen.buffer[r - 1]
+        return "".join(line[c - 1].data or " " for c in range(first, last + 1))
+
+    def rows(self):
+        return [self.row(r) for r in range(1, ROWS + 1)]
+
+    def cell(self, r, c):
+        return self.screen.buffer[r - 1][c - 1]
+
+    def cursor(self):
+        return self.screen.cursor.y + 1, self.screen.cursor.x + 1
+
+    def shows(self, r, c, text):
+        return self.row(r, c, c + len(text) - 1) == text
+
+    def wait_text(self, r, c, text, timeout=WAIT_S):
+        self.wait_for(lambda: self.shows(r, c, text), repr(text) + " at %d,%d" % (r, c),
+                      timeout)
+
+    def wait_cursor(self, r, c, timeout=WAIT_S):
+        self.wait_for(lambda: self.cursor() == (r, c) and not self.screen.cursor.hidden,
+                      "the cursor at %d,%d" % (r, c), timeout)
+
+    def colours_at(self, r, c):
+        """(fg name, bright, bg name) of a cell."""
+        cell = self.cell(r, c)
+        return cell.fg, cell.bold, cell.bg
+
+    def dump(self):
+        lines = ["screen (cursor %d,%d):" % self.cursor()]
+        lines += ["%2d|%s|" % (i + 1, text) for i, text in enumerate(self.rows())]
+        return "\n".join(lines)
+
+
+def type_line(session, text):
+    session.send(text.encode("ascii") + ENTER)
+
+
+def cp437_to_unicode(data):
+    """Code page 437 bytes as the terminal shows them (0 as a blank)."""
+    text = data.decode("cp437")
+    return text.replace("\x00", " ")
+
+
+MAIN_MENU = [
+    (3, "About"), (4, "Applications"), (5, "Procedures"), (6, "Cross-Reference"),
+    (7, "Instructions"), (8, "Enter Data"), (9, "Print Report"), (10, "Colors, (R)eset"),
+    (11, "Help"), (13, "Exit"),
+]
+TITLE = "MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS"
+
+
+def bar_row(session):
+    """The menu row showing the highlight bar (bright white on black), or None."""
+    for row, _ in MAIN_MENU:
+        if session.colours_at(row, 4) == ("white", True, "black") and \
+                session.colours_at(row, 19)[2] == "black":
+            return row
+    return None
+
+
+def wait_main_screen(session, bar=3, timeout=WAIT_S):
+    session.wait_for(lambda: session.shows(5, 31, TITLE) and session.shows(3, 4, "About")
+                     and session.shows(13, 4, "Exit") and bar_row(session) == bar,
+                     "the main screen with the bar on row %d" % bar, timeout)
+
+
+def move_bar(session, to_row, from_row=3):
+    """Moves the highlight bar down from `from_row` to `to_row`, key by key."""
+    rows = [row for row, _ in MAIN_MENU]
+    for step in range(rows.index(from_row) + 1, rows.index(to_row) + 1):
+        session.send(DOWN)
+        wait_main_screen(session, bar=rows[step])
+
+
+def main(*test_classes):
+    import unittest
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in test_classes)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    failed = len(result.failures) + len(result.errors)
+    print("%d passed, %d failed" % (result.testsRun - failed, failed))
+    sys.exit(0 if result.wasSuccessful() else 1)
