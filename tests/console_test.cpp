@@ -279,6 +279,21 @@ TEST_F(ConsoleTest, LineEditedNearTheBottomScrollsTheScreen) {
     EXPECT_NE(hc.row(1, 1, 5), "first");
 }
 
+TEST_F(ConsoleTest, LineEditedOnRow25StaysThere) {
+    con.locate(1, 1);
+    con.put_text("first");
+    con.locate(25, 1);
+    hc.keys.type_chars("abc");
+    hc.keys.type(keys::kBackspace);
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(con.read_raw_line("Q"), "ab");
+    EXPECT_EQ(hc.row(25, 1, 6), "Q? ab ");
+    // Only the closing line break scrolls rows 1..24.
+    EXPECT_EQ(hc.row(24), std::string(80, ' '));
+    EXPECT_EQ(hc.row(1, 1, 5), std::string(5, ' '));
+    EXPECT_EQ(con.cursor_row(), 24);
+}
+
 TEST_F(ConsoleTest, EmptyReplyAfterAPromptEndingAtColumn80BreaksOnce) {
     con.locate(5, 79);
     hc.keys.type(keys::kEnter);

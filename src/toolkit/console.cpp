@@ -204,7 +204,8 @@ std::size_t Console::edit_capacity() const {
 void Console::draw_edit(const std::string& text, std::size_t old_length) {
     for (std::size_t i = 0; i < std::max(text.size(), old_length); ++i) {
         EditPosition at = edit_position(i);
-        while (at.row > Screen::kScrollRows && i < text.size()) {
+        // A line on row 25 never wraps, so it never scrolls the rows above.
+        while (edit_row_ < Screen::kRows && at.row > Screen::kScrollRows && i < text.size()) {
             screen_.scroll_up(blank());
             --edit_row_;
             at = edit_position(i);
