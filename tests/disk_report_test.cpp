@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "reports/report_pages.h"
 #include "support/headless.h"
@@ -122,6 +123,16 @@ TEST_F(DiskReport, NameOpensAsTypedAndShowsUpperCased) {
     EXPECT_EQ(panel.row_text(10, 5, 15), "DISK REPORT");
     EXPECT_EQ(panel.at(3, 5).fg, 0);
     EXPECT_EQ(panel.at(3, 5).bg, 7);
+}
+
+TEST_F(DiskReport, NameWithBlanksAndShellCharactersIsOneFileName) {
+    const std::string name = "my report;$(touch made-by-shell)|'*.txt";
+    run(name);
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{name});
+    EXPECT_EQ(contents(dir / name), expected_file(16));
 }
 
 TEST_F(DiskReport, PagesAreDrawnInThePanelColoursAndNoKeyIsAwaited) {

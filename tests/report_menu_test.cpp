@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "support/headless.h"
 #include "support/report_example.h"
+#include "toolkit/failure.h"
 #include "toolkit/keys.h"
 #include "toolkit/user_colors.h"
 
@@ -141,17 +144,30 @@ TEST_F(ReportMenu, DiskLetterWritesTheFile) {
 }
 
 TEST_F(ReportMenu, FailedReportKeepsTitlesAndRecord) {
-    answer_titles("Acme Tools", "", "", "");
-    hc.keys.type("D");
-    hc.keys.type_line("no-such-folder/report.txt");
-    hc.keys.type("x");  // the notice's key
-    const AnalysisData before = data;
-    run();
-    EXPECT_EQ(hc.row(3, 5, 18), "Path not found");
-    EXPECT_EQ(titles.company_name, "Acme Tools");
-    EXPECT_EQ(data.debt, before.debt);
-    EXPECT_EQ(data.growth_rate, before.growth_rate);
-    EXPECT_EQ(hc.keys.remaining(), 0u);
+    hc.printer.fail_with = failure::kDeviceUnavailable;
+    const struct {
+        const char* letter;
+        const char* message;
+    } cases[] = {{"P", failure::kDeviceUnavailable}, {"D", failure::kPathNotFound}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        answer_titles("Acme Tools", "Year 1990", "", "Unaudited");
+        hc.keys.type(c.letter);
+        if (std::string_view(c.letter) == "D") hc.keys.type_line("no-such-folder/report.txt");
+        hc.keys.type("x");  // the notice's key
+        const AnalysisData before = data;
+        run();
+        EXPECT_EQ(hc.row(3, 5, 4 + static_cast<int>(std::strlen(c.message))), c.message);
+        EXPECT_EQ(titles.company_name, "Acme Tools");
+        EXPECT_EQ(titles.subtitle, "Year 1990");
+        EXPECT_EQ(titles.footnote2, "Unaudited");
+        EXPECT_EQ(data.debt, before.debt);
+        EXPECT_EQ(data.category_count, before.category_count);
+        EXPECT_EQ(data.growth_rate, before.growth_rate);
+        EXPECT_EQ(hc.keys.remaining(), 0u);
+        EXPECT_EQ(hc.console.fg(), kColors.user_fg);
+        EXPECT_EQ(hc.console.bg(), kColors.user_bg);
+    }
 }
 
 }  // namespace
