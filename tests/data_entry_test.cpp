@@ -203,6 +203,15 @@ TEST_F(DataEntryTest, AmountJustBelowTheLimitShowsAsHeld) {
     EXPECT_EQ(value(5), "$   999999936.00");
 }
 
+TEST_F(DataEntryTest, ReplyTypedPastTheValueAreaKeepsItsTail) {
+    // 17 characters from column 63 reach column 79; the echo covers 61..76 only.
+    hc.keys.type(keys::kEnter);
+    replies({"1", "0", "1", "0", "1", "0", "0", "1", "00000000000000150", "y"});
+    EXPECT_EQ(run(), EntryOutcome::kConfirmed);
+    EXPECT_EQ(hc.row(19, 61, 79), "$         150.00150");
+    EXPECT_EQ(data.ebit, 150.0f);
+}
+
 TEST_F(DataEntryTest, NegativeTaxRateIsShown) {
     hc.keys.type(keys::kEnter);
     replies({"1", "0", "1", "-5", "0", "0", "0", "1", "0", "y"});
