@@ -154,6 +154,59 @@ TEST_F(ProgramTest, EnterOnExitLeaves) {
     EXPECT_EQ(run_to_end(), 0);
 }
 
+TEST_F(ProgramTest, EachInformationRowShowsItsOwnFile) {
+    const std::pair<int, std::string> entries[] = {{3, "merivs1.txt"}, {4, "merivs2.txt"},
+                                                   {5, "merivs3.txt"}, {6, "merivs4.txt"},
+                                                   {7, "merivs5.txt"}, {11, "merivs.hlp"}};
+    for (const auto& [row, name] : entries) TempDir::write(name, "This is " + name + "\r\n");
+    for (const auto& [row, name] : entries) {
+        HeadlessConsole run;
+        for (int i = 3; i < row; ++i) run.keys.type(keys::kDown);
+        run.keys.type(keys::kEnter);
+        App app(run.console);
+        // The script runs out while the page waits for its key.
+        EXPECT_THROW(run_program(app), ScriptExhausted);
+        EXPECT_EQ(run.row(1, 1, 8 + static_cast<int>(name.size())), "This is " + name) << row;
+        EXPECT_EQ(run.row(4, 1, 25), "Press any key to continue") << row;
+    }
+}
+
+TEST_F(ProgramTest, LeavingAPageRedrawsTheMenuOnTheSameRow) {
+    TempDir::write("merivs.hlp", "Help text\r\n");
+    type(keys::kUp, 2);  // Help
+    type(keys::kEnter);
+    type(" ");
+    run_until_idle();
+    EXPECT_EQ(menu_row, 11);
+    EXPECT_EQ(bar_row(), 11);
+    EXPECT_EQ(hc.row(5, 31, 70), "MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS");
+    EXPECT_EQ(hc.console.fg(), 15);
+    EXPECT_EQ(hc.console.bg(), 12);
+}
+
+TEST_F(ProgramTest, DataEntryMovesTheBarOnlyWhenConfirmed) {
+    type(keys::kDown, 5);  // Enter Data
+    type(keys::kEnter);
+    type(keys::kEscape);  // leaves the form
+    run_until_idle();
+    EXPECT_EQ(menu_row, 8);
+    EXPECT_EQ(bar_row(), 8);
+
+    HeadlessConsole run;
+    for (int i = 0; i < 5; ++i) run.keys.type(keys::kDown);
+    run.keys.type(keys::kEnter);
+    run.keys.type(keys::kEnter);  // starts the questions
+    run.keys.type_line("1");      // one category
+    for (int i = 0; i < 8; ++i) run.keys.type_line("1");
+    run.keys.type_line("");  // accepts the figures
+    App app(run.console);
+    EXPECT_THROW(run_program(app), ScriptExhausted);
+    EXPECT_EQ(app.menu_row, 9);
+    EXPECT_EQ(run.cell(9, 3), (Cell{' ', 15, 0}));
+    EXPECT_NE(run.cell(8, 3).bg, 0);
+    EXPECT_EQ(app.data.eoa, 1.0f);
+}
+
 TEST_F(ProgramTest, FirstRunCreatesTheDefaultSettings) {
     run_until_idle();
     EXPECT_EQ(TempDir::read("merivs.cfg"), std::string(kDefaultFile, 4));
