@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,11 @@ int main(int argc, char** argv) {
         status = merivs::run_program(app);
     } catch (const merivs::TerminalClosed&) {
         // Nobody is left to read a message.
+    } catch (const std::exception& error) {
+        // A fault of the program itself: said once the terminal is back.
+        terminal->restore();
+        std::fprintf(stderr, "merivs: internal error: %s\n", error.what());
+        return 1;
     }
     terminal->restore();
     return status;
