@@ -155,7 +155,7 @@ std::string Console::poll_key() {
     if (quiet_polls_ < 2) return key;
     // Nothing happens between two empty polls: park in the key source
     // instead of spinning.
-    present();
+    if (dirty_) present();
     key = keys_.read_key(kIdleWaitMs);
     if (!key.empty()) quiet_polls_ = 0;
     return key;
