@@ -5,21 +5,16 @@
 
 #include <memory>
 
+#include "toolkit/keys.h"
+
 namespace merivs::directory {
 
 namespace {
 
 constexpr std::string_view kNeverInName = "/\\:*?";
 
-char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-    return true;
+    return a.size() == b.size() && keys::upper(a) == keys::upper(b);
 }
 
 bool is_regular_file(const std::string& name) {

@@ -36,8 +36,7 @@ void report_to_printer(Console& console, const AnalysisData& data, const ReportT
     }
 
     console.set_color(colors.user_fg, colors.user_bg);
-    while (console.poll_key().empty()) {
-    }
+    console.wait_key();
 }
 
 }  // namespace merivs

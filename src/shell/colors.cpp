@@ -31,11 +31,6 @@ int open_color_file(const std::string& path) {
 std::int16_t record(const std::array<unsigned char, kFileBytes>& bytes, std::size_t offset) {
     return static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
-
-bool can_show(const UserColors& colors) {
-    return colors.user_fg >= 0 && colors.user_fg <= 31 && colors.user_bg >= 0 &&
-           colors.user_bg <= 15;
-}
 }  // namespace
 
 UserColors read_color_file(const std::string& path) {
@@ -72,7 +67,8 @@ void write_color_file(const std::string& path, const UserColors& colors) {
 
 void load_colors(Console& console, UserColors& colors, const std::string& path) {
     colors = read_color_file(path);
-    if (colors.user_fg == colors.user_bg || !can_show(colors)) {
+    if (colors.user_fg == colors.user_bg ||
+        !Console::accepts_color(colors.user_fg, colors.user_bg)) {
         colors = UserColors{UserColors::kDefaultFg, UserColors::kDefaultBg};
         try {
             write_color_file(path, colors);

@@ -54,7 +54,7 @@ void Console::locate(std::optional<int> row, std::optional<int> col) {
 }
 
 void Console::set_color(int fg, int bg) {
-    if (fg < 0 || fg > 31 || bg < 0 || bg > 15) throw Failure(failure::kIllegalFunctionCall);
+    if (!accepts_color(fg, bg)) throw Failure(failure::kIllegalFunctionCall);
     fg_ = fg;
     bg_ = bg;
 }

@@ -27,6 +27,8 @@ class Console {
     // An omitted coordinate keeps its value.
     void locate(std::optional<int> row, std::optional<int> col);
     void set_color(int fg, int bg);
+    // Whether set_color takes the pair: foreground 0..31, background 0..15.
+    static bool accepts_color(int fg, int bg) { return fg >= 0 && fg <= 31 && bg >= 0 && bg <= 15; }
     int fg() const { return fg_; }
     int bg() const { return bg_; }
 

@@ -23,13 +23,6 @@ constexpr unsigned char kFirstShown = 32;
 constexpr const char* kMore = "more...";
 constexpr const char* kPressAnyKey = "Press any key to continue";
 
-std::string wait_for_key(Console& console) {
-    for (;;) {
-        std::string key = console.poll_key();
-        if (!key.empty()) return key;
-    }
-}
-
 bool shown(unsigned char byte) {
     return byte == kCarriageReturn || byte >= kFirstShown;
 }
@@ -40,7 +33,7 @@ void list_bytes(Console& console, const std::string& bytes) {
     for (const char byte : bytes) {
         if (console.cursor_row() == kPauseRow) {
             console.put_text(kMore);
-            const bool stopped = wait_for_key(console) == keys::kEscape;
+            const bool stopped = console.wait_key() == keys::kEscape;
             console.clear_screen();
             if (stopped) return;
         }
@@ -67,7 +60,7 @@ void show_file(Console& console, const std::string& file_name, const FileReader&
     // A line break of its own and the line's: the prompt stands two rows down.
     console.put_line("\r");
     console.put_line(kPressAnyKey);
-    wait_for_key(console);
+    console.wait_key();
 }
 
 }  // namespace
