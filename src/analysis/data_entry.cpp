@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/analysis_data.h"
+#include "analysis/figure_limits.h"
 #include "analysis/growth.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
@@ -52,22 +53,6 @@ constexpr std::array<std::string_view, 9> kLabels = {
 constexpr std::string_view kListingHeader = "CATEGORY             DEBT              INTEREST";
 constexpr std::string_view kConfirmPrompt = "Is the data correct (Y/n)";
 constexpr std::string_view kFooterName = "DATA ENTRY";
-
-// Limits apply to the figure as held in single precision; the amount limit
-// is the double 999 999 999, which no float equals.
-constexpr double kAmountLimit = 999'999'999.0;
-constexpr float kCountLimit = 10.0f;
-constexpr float kRateLimit = 1.0f;
-
-bool amount_refused(float figure) {
-    return static_cast<double>(figure) > kAmountLimit;
-}
-bool rate_refused(float figure) {
-    return figure > kRateLimit;
-}
-bool count_refused(float figure) {
-    return figure > kCountLimit;
-}
 
 // Reads a figure at the question of `row` until `refused` lets it pass.
 float ask_figure(Console& console, int row, bool (*refused)(float)) {

@@ -36,15 +36,20 @@ void copy_page(Console& console, int rows, std::string& copy) {
 void capture_report_file(Console& console, const std::string& file_name, const AnalysisData& data,
                          const ReportTitles& titles) {
     WholeFileWriter file(file_name);
+    file.write(report_file_bytes(console, data, titles));
+}
+
+}  // namespace
+
+std::string report_file_bytes(Console& console, const AnalysisData& data,
+                              const ReportTitles& titles) {
     std::string copy;
     for (int page = 1; page <= 2; ++page) {
         draw_report_page(console, page, PageForm::kDisk, data, titles);
         copy_page(console, report_file_rows(data), copy);
     }
-    file.write(copy);
+    return copy;
 }
-
-}  // namespace
 
 int report_file_rows(const AnalysisData& data) {
     // The default rounding mode takes halves to the even neighbour.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace merivs {
 
 class Console;
@@ -10,6 +12,11 @@ struct UserColors;
 // The number of screen rows each page gives the report file: 13 plus the
 // category count, rounded to the nearest whole number, halves to the even one.
 int report_file_rows(const AnalysisData& data);
+
+// The bytes of the report file: both pages drawn on `console` in its
+// current colours, each page's rows copied as CR LF and columns 1..79.
+std::string report_file_bytes(Console& console, const AnalysisData& data,
+                              const ReportTitles& titles);
 
 // Asks a file name, draws both report pages in 0 on 7 and writes their
 // rows into that file: per row CR LF and the characters of columns 1..79.
