@@ -93,6 +93,20 @@ std::string_view to_utf8(std::uint8_t code) {
     return {utf8.bytes.data(), utf8.size};
 }
 
+std::string text_to_utf8(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char c : text) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (code < 0x80) {
+            utf8.push_back(c);
+        } else {
+            utf8 += to_utf8(code);
+        }
+    }
+    return utf8;
+}
+
 std::optional<std::uint8_t> from_unicode(char32_t code_point) {
     const auto it = std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(), code_point,
                                      [](const std::pair<char32_t, std::uint8_t>& entry,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace merivs::cp437 {
@@ -11,6 +12,10 @@ char32_t to_unicode(std::uint8_t code);
 
 // The same character encoded as UTF-8 (one to three bytes, static storage).
 std::string_view to_utf8(std::uint8_t code);
+
+// Text of the 8-bit character set as UTF-8: bytes from 128 up become their
+// characters; control codes (line ends) and ASCII pass as they are.
+std::string text_to_utf8(std::string_view text);
 
 // The code page 437 byte that shows `code_point`, if the code page has one.
 std::optional<std::uint8_t> from_unicode(char32_t code_point);

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -5,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "batch/batch_run.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
 #include "shell/app.h"
@@ -16,6 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: merivs [M]\n"
+    "       merivs --batch [--format listing|disk|json|csv] [--crlf] [--explain] FILE...\n"
     "Merivantholm Sustainable-Growth Analysis: sustainable growth rate from a\n"
     "company's debts, equity, taxes, dividends and earnings, with a report on\n"
     "screen, printer or disk.\n"
@@ -23,6 +27,16 @@ constexpr const char* kUsage =
     "  M          frame the title area of the main screen\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
+    "\n"
+    "Batch mode reads one analysis per FILE (- for standard input) and writes to\n"
+    "standard output, without the terminal or any of the program's files:\n"
+    "  --format listing  the printer report, LF line ends (the default)\n"
+    "  --format disk     the bytes of the disk report\n"
+    "  --format json     every input and result, as numbers and as report text\n"
+    "  --format csv      a header row and one row per FILE\n"
+    "  --crlf            CR LF line ends (listing and csv)\n"
+    "  --explain         how the growth rate is made up, and warnings on the inputs\n"
+    "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n"
     "\n"
     "Runs in a terminal of at least 80x25. Reads merivs.cfg and the information\n"
     "files merivs1.txt .. merivs5.txt and merivs.hlp from the current directory.\n"
@@ -38,6 +52,30 @@ std::string command_tail(int argc, char** argv) {
     return tail;
 }
 
+// Writes all of `text` to `stream`; false when it cannot.
+bool write_all(std::FILE* stream, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
+
+int run_batch_mode(int argc, char** argv) {
+    merivs::BatchRun run;
+    try {
+        run = merivs::run_batch(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "merivs: internal error: %s\n", error.what());
+        return 1;
+    }
+    if (!write_all(stdout, run.out)) {
+        const int error = errno;
+        std::fputs(run.err.c_str(), stderr);
+        std::fprintf(stderr, "merivs: standard output: %s\n", std::strerror(error));
+        return 1;
+    }
+    std::fputs(run.err.c_str(), stderr);
+    return run.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +87,8 @@ int main(int argc, char** argv) {
         std::printf("merivs %s\n", MERIVS_VERSION);
         return 0;
     }
+
+    if (argc >= 2 && std::strcmp(argv[1], "--batch") == 0) return run_batch_mode(argc, argv);
 
     std::string error;
     std::unique_ptr<merivs::Terminal> terminal = merivs::Terminal::open(error);

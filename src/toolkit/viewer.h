@@ -3,15 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/files.h"
+
 namespace merivs {
 
 class Console;
-
-// A whole file's bytes, or the errno of the open or read that failed.
-struct FileBytes {
-    std::string bytes;
-    int error = 0;
-};
 
 // How QVIEW reads the file it has found, by the name the directory holds.
 using FileReader = std::function<FileBytes(const std::string& stored_name)>;

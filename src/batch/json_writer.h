@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace merivs {
+
+// Writes one JSON document, indented two blanks per level. Calls must
+// nest properly: a key() before every value inside an object.
+class JsonWriter {
+  public:
+    void begin_object();
+    void end_object();
+    void begin_array();
+    void end_array();
+    void key(std::string_view name);
+    // A UTF-8 text; bytes that are not UTF-8 become U+FFFD.
+    void string(std::string_view text);
+    // A finite float, written so that it reads back to the same float.
+    void number(float value);
+    void integer(int value);
+    void boolean(bool value);
+    void null();
+
+    // The document, ended by a line feed.
+    std::string finish();
+
+  private:
+    void before_value();
+    void open(char bracket);
+    void close(char bracket);
+    void new_line();
+
+    std::string text_;
+    // Per open bracket: whether it holds a value yet.
+    std::vector<bool> has_values_;
+    bool after_key_ = false;
+};
+
+}  // namespace merivs

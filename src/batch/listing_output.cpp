@@ -1,0 +1,61 @@
+#include "batch/listing_output.h"
+
+#include <string_view>
+
+#include "analysis/growth_breakdown.h"
+#include "batch/batch_item.h"
+#include "batch/explanation_text.h"
+#include "platform/cp437.h"
+#include "reports/disk_report.h"
+#include "reports/report_pages.h"
+#include "toolkit/devices.h"
+#include "toolkit/offscreen_console.h"
+#include "toolkit/printer_stream.h"
+
+namespace merivs {
+
+namespace {
+
+// A printer that keeps what it is sent.
+class ListingPort : public PrinterPort {
+  public:
+    void write(std::string_view bytes) override { listing_ += bytes; }
+    void finish() override {}
+    const std::string& listing() const { return listing_; }
+
+  private:
+    std::string listing_;
+};
+
+// Each line end of `text`, LF or CR LF, as CR LF or LF.
+std::string with_line_ends(std::string_view text, bool crlf) {
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n' && crlf) converted += '\r';
+        converted += text[i];
+    }
+    return converted;
+}
+
+}  // namespace
+
+std::string listing_output(const BatchItem& item, bool explain, bool crlf) {
+    ListingPort port;
+    PrinterStream printer(port);
+    print_report_lines(printer, item.data, item.titles);
+    printer.finish();
+    std::string listing = port.listing();
+    if (explain) listing += explanation_text(item.data, break_down_growth(item.data));
+    return cp437::text_to_utf8(with_line_ends(listing, crlf));
+}
+
+std::string disk_output(const BatchItem& item) {
+    OffscreenConsole offscreen;
+    // The colours the disk report draws its pages in.
+    offscreen.console().set_color(0, 7);
+    return report_file_bytes(offscreen.console(), item.data, item.titles);
+}
+
+}  // namespace merivs

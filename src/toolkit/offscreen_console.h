@@ -1,0 +1,45 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "toolkit/console.h"
+#include "toolkit/devices.h"
+
+namespace merivs {
+
+// A console that only draws into its screen, for output made without a
+// terminal. Nothing on it may wait for a key or print.
+class OffscreenConsole {
+  public:
+    OffscreenConsole() : console_(keys_, display_, printer_) {}
+    OffscreenConsole(const OffscreenConsole&) = delete;
+    OffscreenConsole& operator=(const OffscreenConsole&) = delete;
+
+    Console& console() { return console_; }
+
+  private:
+    struct NoKeys : KeySource {
+        std::string read_key(int) override {
+            throw std::logic_error("offscreen console read a key");
+        }
+        void discard_pending() override {}
+    };
+    struct NoDisplay : Display {
+        void present(const Screen&, int, int, bool) override {}
+    };
+    struct NoPrinter : PrinterPort {
+        void write(std::string_view) override {
+            throw std::logic_error("offscreen console printed");
+        }
+        void finish() override {}
+    };
+
+    NoKeys keys_;
+    NoDisplay display_;
+    NoPrinter printer_;
+    Console console_;
+};
+
+}  // namespace merivs

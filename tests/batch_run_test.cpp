@@ -1,0 +1,263 @@
+#include "batch/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "analysis/growth.h"
+#include "batch/float_text.h"
+#include "shell/app.h"
+#include "shell/program.h"
+#include "support/headless.h"
+#include "support/temp_dir.h"
+#include "toolkit/keys.h"
+
+namespace merivs {
+namespace {
+
+using testing::HeadlessConsole;
+using testing::ScriptExhausted;
+using testing::TempDir;
+
+const std::string kExample = std::string(MERIVS_TEST_EXAMPLES) + "/three-categories.txt";
+
+constexpr const char* kSmall =
+    "equity = 500\ntax_rate = 0.3\ndividends = 10\nearnings_after_dividends = 20\n"
+    "beginning_assets = 800\nebit = 80\ndebt = 300\ninterest_rate = 0.04\n";
+
+// Runs a batch over in-memory files.
+BatchRun run(std::vector<std::string> args, const std::map<std::string, std::string>& files) {
+    return run_batch(args, [&files](const std::string& name) {
+        const auto it = files.find(name);
+        return it == files.end() ? FileBytes{{}, ENOENT} : FileBytes{it->second, 0};
+    });
+}
+
+// The example's figures and titles typed into the program, then reported on
+// the printer and on disk.
+struct TypedExample {
+    TempDir dir;
+    HeadlessConsole hc;
+    std::string disk_file;
+
+    TypedExample() {
+        for (int i = 0; i < 5; ++i) hc.keys.type(keys::kDown);  // Enter Data
+        hc.keys.type(keys::kEnter);
+        hc.keys.type(keys::kEnter);
+        for (const char* figure : {"3", "100", "200", "300", "1000", ".34", "40", ".05", ".06",
+                                   ".07", "60", "1000", "150"})
+            hc.keys.type_line(figure);
+        hc.keys.type_line("y");
+        for (const char destination : {'P', 'D'}) {
+            hc.keys.type(keys::kEnter);  // Print Report
+            for (const char* title : {"Example Manufacturing Co.", "Fiscal year 2026",
+                                      "Figures from the audited statements.",
+                                      "Rates are the contracted rates at year end."})
+                hc.keys.type_line(title);
+            hc.keys.type(std::string(1, destination));
+            if (destination == 'P') hc.keys.type(" ");
+        }
+        hc.keys.type_line("report.txt");
+        App app(hc.console);
+        EXPECT_THROW(run_program(app), ScriptExhausted);
+        disk_file = TempDir::read("report.txt");
+    }
+};
+
+TEST(BatchRun, ListingAndDiskEqualTheReportsOfTheSameFiguresTyped) {
+    const TypedExample typed;
+    ASSERT_EQ(typed.disk_file.size(), 2u * 16 * 81);
+
+    const BatchRun listing = run_batch({"--crlf", kExample});
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.err, "");
+    EXPECT_EQ(listing.out, typed.hc.printer.printed);
+
+    const BatchRun disk = run_batch({"--format", "disk", kExample});
+    EXPECT_EQ(disk.status, 0);
+    EXPECT_EQ(disk.out, typed.disk_file);
+}
+
+TEST(BatchRun, ListingHasLineFeedsAndReportsEveryFileInTurn) {
+    const BatchRun crlf = run_batch({"--crlf", kExample});
+    const BatchRun lf = run_batch({kExample, kExample});
+    std::string expected = std::regex_replace(crlf.out, std::regex("\r\n"), "\n");
+    EXPECT_EQ(lf.out, expected + expected);
+    EXPECT_EQ(lf.out.find('\r'), std::string::npos);
+}
+
+TEST(BatchRun, TitlesComeOutInUtf8) {
+    const std::string file = std::string(kSmall) + "company_name = Café Nürnberg\n";
+    for (const char* format : {"listing", "json", "csv"}) {
+        const BatchRun batch = run({"--format", format, "a.txt"}, {{"a.txt", file}});
+        EXPECT_NE(batch.out.find("Café Nürnberg"), std::string::npos) << format;
+    }
+}
+
+TEST(BatchRun, JsonNumbersReadBackToTheSameFloats) {
+    const BatchRun batch = run_batch({"--format", "json", kExample});
+    ASSERT_EQ(batch.status, 0);
+
+    AnalysisData data;
+    init_analysis_data(data);
+    data.category_count = 3;
+    resize_category_tables(data);
+    data.equity = 1000;
+    data.tax_rate = 0.34f;
+    data.dividends = 40;
+    data.earnings_after_dividends = 60;
+    data.beginning_assets = 1000;
+    data.ebit = 150;
+    const float debts[] = {100, 200, 300};
+    const float rates[] = {0.05f, 0.06f, 0.07f};
+    for (int i = 1; i <= 3; ++i) {
+        data.debt[i] = debts[i - 1];
+        data.interest_rate[i] = rates[i - 1];
+    }
+    ASSERT_EQ(compute_growth(data), GrowthOutcome::kComputed);
+    std::vector<float> expected = {data.equity,
+                                   data.tax_rate,
+                                   data.dividends,
+                                   data.earnings_after_dividends,
+                                   data.beginning_assets,
+                                   data.ebit,
+                                   data.eoa,
+                                   data.total_debt,
+                                   data.total_debt_to_equity,
+                                   data.leverage_sum,
+                                   data.retention_ratio,
+                                   data.growth_rate};
+    for (int i = 1; i <= 3; ++i)
+        for (float value : {data.debt[i], data.interest_rate[i], data.debt_to_equity[i],
+                            data.spread[i], data.leverage_term[i]})
+            expected.push_back(value);
+
+    const std::regex value(R"re("value": ([-+.0-9eE]+))re");
+    std::vector<float> read;
+    for (auto it = std::sregex_iterator(batch.out.begin(), batch.out.end(), value);
+         it != std::sregex_iterator(); ++it)
+        read.push_back(std::strtof((*it)[1].str().c_str(), nullptr));
+    EXPECT_EQ(read, expected);
+    EXPECT_NE(batch.out.find(R"("growth_rate": {
+          "value": )" + float_text(data.growth_rate) +
+                             R"(,
+          "text": "0.20")"),
+              std::string::npos)
+        << batch.out;
+}
+
+TEST(BatchRun, FloatTextReadsBackExactly) {
+    for (const float value : {0.1f, 0.34f, 999'999'936.0f, 123'456'792.0f, 1e-7f, -0.0f, 1e-45f,
+                              3.4028235e38f, 0.19998001f, -5.0f})
+        EXPECT_EQ(std::strtof(float_text(value).c_str(), nullptr), value) << float_text(value);
+    EXPECT_EQ(float_text(0.15f), "0.15");
+}
+
+TEST(BatchRun, CsvPutsSeveralAnalysesSideBySide) {
+    const std::string quoted = std::string(kSmall) + "company_name = Smith, \"Jones\" & Co\n";
+    const BatchRun batch = run({"--format", "csv", "one.txt", "three.txt"},
+                               {{"one.txt", quoted}, {"three.txt", TempDir::read(kExample)}});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    std::vector<std::string> rows;
+    for (std::size_t start = 0, end; (end = batch.out.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        rows.push_back(batch.out.substr(start, end - start));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(
+        rows[0].starts_with("file,company_name,subtitle,footnote1,footnote2,"
+                            "category_count,equity,tax_rate,"));
+    EXPECT_NE(rows[0].find(",debt_C,interest_rate_C,"), std::string::npos);
+    EXPECT_TRUE(rows[1].starts_with(R"(one.txt,"Smith, ""Jones"" & Co",,,,1,500,0.3,)")) << rows[1];
+    // The one-category row leaves the columns of B and C empty.
+    EXPECT_TRUE(rows[1].ends_with(std::string(10, ','))) << rows[1];
+    const auto commas = [](const std::string& row) {
+        bool quoted_field = false;
+        int count = 0;
+        for (const char c : row) {
+            if (c == '"') quoted_field = !quoted_field;
+            if (c == ',' && !quoted_field) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(commas(rows[1]), commas(rows[0]));
+    EXPECT_EQ(commas(rows[2]), commas(rows[0]));
+}
+
+TEST(BatchRun, BadInputsGiveOneMessageEachStatusTwoAndNoOutput) {
+    const BatchRun batch =
+        run({"good.txt", "bad.txt", "missing.txt", "good.txt"},
+            {{"good.txt", kSmall}, {"bad.txt", std::string(kSmall) + "equitty = 4\n"}});
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(batch.out, "");
+    EXPECT_TRUE(batch.err.starts_with("bad.txt:9: ")) << batch.err;
+    EXPECT_NE(batch.err.find("\nmissing.txt: cannot read: No such file or directory\n"),
+              std::string::npos)
+        << batch.err;
+    EXPECT_EQ(std::count(batch.err.begin(), batch.err.end(), '\n'), 2);
+}
+
+TEST(BatchRun, StandardInputIsNamedInMessages) {
+    const BatchRun batch = run({"-"}, {{"-", "debt = 1\n"}});
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_TRUE(batch.err.starts_with("standard input: ")) << batch.err;
+}
+
+TEST(BatchRun, OverflowLeavesThatAnalysisOutAndTheOthersIn) {
+    const std::string overflow =
+        "equity = 0\ntax_rate = 0\ndividends = 0\nearnings_after_dividends = 100000000\n"
+        "beginning_assets = 0\nebit = 100000000\ndebt = 100000000\ninterest_rate = 0\n";
+    const BatchRun batch = run({"--format", "json", "big.txt", "small.txt"},
+                               {{"big.txt", overflow}, {"small.txt", kSmall}});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_TRUE(batch.err.starts_with("big.txt: Overflow")) << batch.err;
+    EXPECT_EQ(batch.out.find("big.txt"), std::string::npos);
+    EXPECT_NE(batch.out.find(R"("file": "small.txt")"), std::string::npos);
+}
+
+TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "--batch needs at least one file (- for standard input)"},
+        {{"--format", "xml", "a"}, "--format takes listing, disk, json or csv, not \"xml\""},
+        {{"a", "--format"}, "--format needs a format"},
+        {{"--verbose", "a"}, "unknown option \"--verbose\""},
+        {{"-", "-"}, "standard input (-) can be read only once"},
+        {{"--format=json", "--crlf", "a"}, "--crlf goes with --format listing or csv"},
+        {{"--format=disk", "--explain", "a"},
+         "--explain does not go with --format disk, whose bytes are the disk report's"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun batch = run(c.args, {});
+        EXPECT_EQ(batch.status, 2);
+        EXPECT_EQ(batch.out, "");
+        EXPECT_EQ(batch.err, "merivs: " + c.message + "\nTry 'merivs --help'.\n");
+    }
+}
+
+TEST(BatchRun, DoubleDashEndsTheOptions) {
+    const BatchRun batch = run({"--format=csv", "--", "--odd.txt"}, {{"--odd.txt", kSmall}});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_NE(batch.out.find("\n--odd.txt,"), std::string::npos);
+}
+
+TEST(BatchRun, ExplainAddsTheMakeUpAfterTheListingAndWarns) {
+    const BatchRun plain = run_batch({kExample});
+    const BatchRun explained = run_batch({"--explain", kExample});
+    EXPECT_EQ(explained.status, 0);
+    ASSERT_TRUE(explained.out.starts_with(plain.out));
+    EXPECT_GT(explained.out.size(), plain.out.size());
+    // Assets of 1000 against equity 1000 plus debt 600.
+    EXPECT_TRUE(explained.err.starts_with(kExample + ": warning: ")) << explained.err;
+    EXPECT_EQ(plain.err, "");
+}
+
+}  // namespace
+}  // namespace merivs

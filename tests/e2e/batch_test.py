@@ -1,0 +1,120 @@
+"""Batch mode of the real binary: standard output for scripts, no terminal."""
+
+import csv
+import io
+import json
+import os
+import pty
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BINARY = os.environ.get("MERIVS_BINARY", "build/merivs")
+EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                       "three-categories.txt")
+
+
+def as_float(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+class BatchTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def batch(self, *args, stdin=b""):
+        return subprocess.run([BINARY, "--batch", *args], input=stdin, capture_output=True,
+                              cwd=self.dir.name, timeout=30)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def test_listing_without_a_terminal_touches_no_file_of_the_program(self):
+        done = self.batch(EXAMPLE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, b"")
+        lines = done.stdout.decode().split("\n")
+        self.assertEqual(lines[4], " " * 11 + "MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS")
+        self.assertIn(" " * 11 + "Sustainable Growth Rate                 0.20", lines)
+        self.assertEqual(os.listdir(self.dir.name), [], "no merivs.cfg, no report file")
+
+    def test_on_a_terminal_it_still_writes_plain_text(self):
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.execv(BINARY, [BINARY, "--batch", EXAMPLE])
+        out = b""
+        while True:
+            try:
+                chunk = os.read(fd, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            out += chunk
+        _, status = os.waitpid(pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        self.assertNotIn(b"\x1b", out, "no escape sequence reaches the terminal")
+        self.assertIn(b"MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS", out)
+
+    def test_json_reads_back_into_the_same_floats(self):
+        with open(EXAMPLE, "rb") as f:
+            done = self.batch("--format", "json", "--explain", "-", stdin=f.read())
+        self.assertEqual(done.returncode, 0, done.stderr)
+        [report] = json.loads(done.stdout)
+        self.assertEqual(report["file"], "-")
+        self.assertEqual(report["titles"]["company_name"], "Example Manufacturing Co.")
+        growth = report["results"]["growth_rate"]
+        self.assertEqual(growth["text"], "0.20")
+        typed = {"equity": 1000, "tax_rate": 0.34, "dividends": 40,
+                 "earnings_after_dividends": 60, "beginning_assets": 1000, "ebit": 150}
+        for name, value in typed.items():
+            self.assertEqual(as_float(report["inputs"][name]["value"]), as_float(value), name)
+        self.assertEqual(as_float(report["results"]["eoa"]["value"]), as_float(150 / 1000))
+        rates = [as_float(c["interest_rate"]["value"]) for c in report["categories"]]
+        self.assertEqual(rates, [as_float(0.05), as_float(0.06), as_float(0.07)])
+        self.assertEqual([c["letter"] for c in report["categories"]], ["A", "B", "C"])
+        self.assertEqual(report["categories"][1]["debt"]["text"], "$200.00")
+        explanation = report["explanation"]
+        terms = explanation["base_term"] + sum(c["term"] for c in explanation["category_terms"])
+        self.assertAlmostEqual(terms, growth["value"], delta=1e-6)
+
+    def test_csv_of_several_files_is_one_table(self):
+        one = self.write("one.txt", "\n".join([
+            "company_name = Smith, Jones & Co", "equity = 500", "tax_rate = 0.3",
+            "dividends = 10", "earnings_after_dividends = 20", "beginning_assets = 800",
+            "ebit = 80", "debt = 300", "interest_rate = 0.04", ""]))
+        done = self.batch("--format", "csv", one, EXAMPLE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows = list(csv.DictReader(io.StringIO(done.stdout.decode())))
+        self.assertEqual(len(rows), 2)
+        self.assertEqual(rows[0]["company_name"], "Smith, Jones & Co")
+        self.assertEqual(rows[0]["debt_C"], "")
+        self.assertEqual(rows[1]["category_count"], "3")
+        self.assertEqual(as_float(float(rows[1]["eoa"])), as_float(0.15))
+
+    def test_bad_input_gives_status_2_and_nothing_on_standard_output(self):
+        bad = self.write("bad.txt", "equity = 12a\n")
+        done = self.batch(EXAMPLE, bad)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, b"")
+        self.assertTrue(done.stderr.decode().startswith(bad + ":1: "), done.stderr)
+
+    def test_overflow_gives_status_1_and_reports_the_other_files(self):
+        big = self.write("big.txt", "\n".join([
+            "equity = 0", "tax_rate = 0", "dividends = 0",
+            "earnings_after_dividends = 100000000", "beginning_assets = 0",
+            "ebit = 100000000", "debt = 100000000", "interest_rate = 0", ""]))
+        done = self.batch(big, EXAMPLE)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"Overflow", done.stderr)
+        self.assertEqual(done.stdout.count(b"MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS"), 1)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
