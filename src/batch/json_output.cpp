@@ -72,8 +72,7 @@ void categories(JsonWriter& json, const AnalysisData& data) {
 void explanation(JsonWriter& json, const GrowthBreakdown& breakdown) {
     json.key("explanation");
     json.begin_object();
-    json.key("base_term");
-    json.number(breakdown.base_term);
+    optional_number(json, "base_term", breakdown.base_term);
     optional_number(json, "base_share", breakdown.base_share);
     json.key("category_terms");
     json.begin_array();
@@ -81,8 +80,7 @@ void explanation(JsonWriter& json, const GrowthBreakdown& breakdown) {
         json.begin_object();
         json.key("letter");
         json.string(std::string(1, category_letter(category.category)));
-        json.key("term");
-        json.number(category.term);
+        optional_number(json, "term", category.term);
         optional_number(json, "share", category.share);
         json.key("rate_above_eoa");
         json.boolean(category.rate_above_eoa);
