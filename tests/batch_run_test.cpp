@@ -144,12 +144,10 @@ TEST(BatchRun, JsonNumbersReadBackToTheSameFloats) {
          it != std::sregex_iterator(); ++it)
         read.push_back(std::strtof((*it)[1].str().c_str(), nullptr));
     EXPECT_EQ(read, expected);
-    EXPECT_NE(batch.out.find(R"("growth_rate": {
-          "value": )" + float_text(data.growth_rate) +
-                             R"(,
-          "text": "0.20")"),
-              std::string::npos)
-        << batch.out;
+    const std::string growth =
+        "\"growth_rate\": {\n        \"value\": " + float_text(data.growth_rate) +
+        ",\n        \"text\": \"0.20\"\n      }";
+    EXPECT_NE(batch.out.find(growth), std::string::npos) << batch.out;
 }
 
 TEST(BatchRun, FloatTextReadsBackExactly) {
