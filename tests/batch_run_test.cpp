@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/growth.h"
 #include "batch/float_text.h"
 #include "shell/app.h"
 #include "shell/program.h"
 #include "support/headless.h"
+#include "support/report_example.h"
 #include "support/temp_dir.h"
 #include "toolkit/keys.h"
 
@@ -104,23 +104,8 @@ TEST(BatchRun, JsonNumbersReadBackToTheSameFloats) {
     const BatchRun batch = run_batch({"--format", "json", kExample});
     ASSERT_EQ(batch.status, 0);
 
-    AnalysisData data;
-    init_analysis_data(data);
-    data.category_count = 3;
-    resize_category_tables(data);
-    data.equity = 1000;
-    data.tax_rate = 0.34f;
-    data.dividends = 40;
-    data.earnings_after_dividends = 60;
-    data.beginning_assets = 1000;
-    data.ebit = 150;
-    const float debts[] = {100, 200, 300};
-    const float rates[] = {0.05f, 0.06f, 0.07f};
-    for (int i = 1; i <= 3; ++i) {
-        data.debt[i] = debts[i - 1];
-        data.interest_rate[i] = rates[i - 1];
-    }
-    ASSERT_EQ(compute_growth(data), GrowthOutcome::kComputed);
+    // The example file holds these figures.
+    const AnalysisData data = testing::three_category_analysis();
     std::vector<float> expected = {data.equity,
                                    data.tax_rate,
                                    data.dividends,
