@@ -1,0 +1,73 @@
+// Any bytes as a batch input file: the parser either gives an analysis data
+// entry could have produced (one to ten categories, tables sized to them,
+// every figure finite and within its range, titles of printable bytes within
+// the field length) or throws AnalysisFileError naming a line of the text.
+// Any other exception escapes and is a crash for libFuzzer.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/figure_limits.h"
+#include "batch/analysis_file.h"
+#include "fuzz_check.h"
+#include "toolkit/console.h"
+
+namespace {
+
+using merivs::fuzz::check;
+
+bool amount_ok(float figure) {
+    return std::isfinite(figure) && !merivs::amount_refused(figure);
+}
+
+bool rate_ok(float figure) {
+    return std::isfinite(figure) && !merivs::rate_refused(figure);
+}
+
+bool title_ok(const std::string& title) {
+    return title.size() <= static_cast<std::size_t>(merivs::Console::kMaxFieldLength) &&
+           std::none_of(title.begin(), title.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 32 || byte == 127;
+           });
+}
+
+void check_analysis(const merivs::AnalysisFile& file) {
+    const merivs::AnalysisData& data = file.data;
+    const float count = data.category_count;
+    check(count >= 1 && count <= 10 && count == std::floor(count), "one to ten categories");
+    const auto entries = static_cast<std::size_t>(count) + 1;
+    for (const std::vector<float>* table :
+         {&data.debt, &data.interest_rate, &data.debt_to_equity, &data.spread, &data.leverage_term})
+        check(table->size() == entries, "every table has category_count + 1 entries");
+    for (float amount : {data.equity, data.dividends, data.earnings_after_dividends,
+                         data.beginning_assets, data.ebit})
+        check(amount_ok(amount), "an amount within range");
+    check(rate_ok(data.tax_rate), "the tax rate within range");
+    for (std::size_t i = 1; i < entries; ++i) {
+        check(amount_ok(data.debt[i]), "a debt within range");
+        check(rate_ok(data.interest_rate[i]), "an interest rate within range");
+    }
+    for (const std::string* title : {&file.titles.company_name, &file.titles.subtitle,
+                                     &file.titles.footnote1, &file.titles.footnote2})
+        check(title_ok(*title), "a title of printable bytes within the field length");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    try {
+        check_analysis(merivs::parse_analysis_file(text));
+    } catch (const merivs::AnalysisFileError& error) {
+        const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+        check(error.line() >= 0 && error.line() <= lines, "an error names a line of the text");
+        check(*error.what() != '\0', "an error says what is wrong");
+    }
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "batch/analysis_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace merivs {
+namespace {
+
+// One name per line, in this order: equity is line 1, interest_rate line 8.
+const std::vector<std::string> kGoodLines = {
+    "equity = 500",           "tax_rate = 0.35", "dividends = 20",  "earnings_after_dividends = 60",
+    "beginning_assets = 900", "ebit = 150",      "debt = 100, 200", "interest_rate = 0.08, 0.1",
+};
+
+std::string_view name_of(std::string_view line) {
+    return line.substr(0, line.find_first_of(" ="));
+}
+
+// The good file with the lines of the names in `replacements` replaced by
+// them (a bare name leaves its line out), then the `extra` text.
+std::string good_file(const std::vector<std::string>& replacements, std::string_view extra = "") {
+    std::string text;
+    for (const std::string& good : kGoodLines) {
+        std::string line = good;
+        for (const std::string& replacement : replacements)
+            if (name_of(replacement) == name_of(good)) line = replacement;
+        if (line != name_of(line)) text += line + "\n";
+    }
+    return text + std::string(extra);
+}
+
+TEST(AnalysisFile, FullFile) {
+    const std::string text =
+        "\xEF\xBB\xBF# Example analysis\r\n"
+        "\r\n"
+        " \t \n"
+        "company_name = Caf\xC3\xA9 Report #3\r\n"
+        "  equity\t=\t123456789  \r\n"
+        "tax_rate=0.35\n"
+        "   # figures in dollars\n"
+        "dividends = -20\n"
+        "earnings_after_dividends = 1 000\n"
+        "beginning_assets = &H10\n"
+        "ebit = 1e3\n"
+        "debt = 100,\t-200 , 300\n"
+        "interest_rate = 0.08,0.1, -0.5\n"
+        "footnote1 =\n"
+        "subtitle = a = b";
+    const AnalysisFile file = parse_analysis_file(text);
+    const AnalysisData& data = file.data;
+
+    EXPECT_EQ(data.category_count, 3.0f);
+    EXPECT_EQ(data.equity, 123456792.0f);
+    EXPECT_EQ(data.tax_rate, 0.35f);
+    EXPECT_EQ(data.dividends, -20.0f);
+    EXPECT_EQ(data.earnings_after_dividends, 1000.0f);
+    EXPECT_EQ(data.beginning_assets, 16.0f);
+    EXPECT_EQ(data.ebit, 1000.0f);
+    EXPECT_EQ(data.debt, (std::vector<float>{0, 100, -200, 300}));
+    EXPECT_EQ(data.interest_rate, (std::vector<float>{0, 0.08f, 0.1f, -0.5f}));
+    for (const auto* table : {&data.debt_to_equity, &data.spread, &data.leverage_term})
+        EXPECT_EQ(*table, (std::vector<float>(4, 0.0f)));
+    EXPECT_EQ(data.growth_rate, 0.0f);
+    EXPECT_EQ(data.total_debt, 0.0f);
+
+    EXPECT_EQ(file.titles.company_name, "Caf\x82 Report #3");
+    EXPECT_EQ(file.titles.subtitle, "a = b");
+    EXPECT_EQ(file.titles.footnote1, "");
+    EXPECT_EQ(file.titles.footnote2, "");
+}
+
+struct BadCase {
+    std::string text;
+    int line;
+    std::string message;
+};
+
+TEST(AnalysisFile, BadInputs) {
+    const BadCase cases[] = {
+        {good_file({}, "# caf\xE9\n"), 9, "not UTF-8 text"},
+        {good_file({}, "company_name = \xC0\xAF\n"), 9, "not UTF-8 text"},
+        {good_file({}, "equity 500\n"), 9, "expected name = value"},
+        {good_file({}, " = 500\n"), 9, "expected a name before \"=\""},
+        {good_file({}, "equitty = 500\n"), 9, "unknown name \"equitty\""},
+        {good_file({}, "Equity = 500\n"), 9, "unknown name \"Equity\""},
+        {good_file({}, "\n\nequity = 1\n"), 11, "equity is given twice (first on line 1)"},
+        {good_file({}, "footnote2 = a\nfootnote2 = b\n"), 10,
+         "footnote2 is given twice (first on line 9)"},
+        {"", 0, "equity is missing"},
+        {good_file({"ebit"}), 0, "ebit is missing"},
+        {good_file({"interest_rate"}), 0, "interest_rate is missing"},
+        {good_file({"debt = 1, 2, 3", "interest_rate = 0.1, 0.2"}), 8,
+         "interest_rate has 2 figures but debt has 3; give one per debt category"},
+        {good_file({"debt", "interest_rate = 0.1"}, "debt = 1, 2\n"), 8,
+         "debt has 2 figures but interest_rate has 1; give one per debt category"},
+        {good_file({"debt = 1,2,3,4,5,6,7,8,9,10,11"}), 7,
+         "debt has 11 figures; at most 10 debt categories"},
+        {good_file({"equity = 12a"}), 1, "equity: \"12a\" is not a figure"},
+        {good_file({"equity = 5 # note"}), 1, "equity: \"5 # note\" is not a figure"},
+        {good_file({"dividends = 1.5%"}), 3, "dividends: \"1.5%\" is not a figure"},
+        {good_file({"equity ="}), 1, "equity: no figure"},
+        {good_file({"debt = 1,,2"}), 7, "debt: no figure (category B)"},
+        {good_file({"interest_rate = 0.1,"}), 8, "interest_rate: no figure (category B)"},
+        {good_file({"equity = 1,000"}), 1,
+         "equity: \"1,000\" has a comma; equity takes one figure, with no thousands separator"},
+        {good_file({"ebit = 1e39"}), 6, "ebit: 1e39 is out of the single-precision range"},
+        {good_file({"tax_rate = 1.5"}), 2,
+         "tax_rate: 1.5 is above 1; a rate is a decimal fraction (0.35 for 35 per cent)"},
+        {good_file({"interest_rate = 0.1, 8"}), 8,
+         "interest_rate: 8 is above 1 (category B); a rate is a decimal fraction"},
+        {good_file({"debt = 1000000000, 1"}), 7,
+         "debt: 1000000000 is above 999999999, the largest amount (category A)"},
+        {good_file({"equity = 999 999 968"}), 1,
+         "equity: 999 999 968 is held as 1000000000 in single precision, above 999999999, the "
+         "largest amount"},
+        {good_file({}, "company_name = 5 \xE2\x82\xAC\n"), 9,
+         "company_name: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437"},
+        {good_file({}, "subtitle = a\tb\n"), 9,
+         "subtitle: U+0009 is a control character, not allowed in a title"},
+        {good_file({}, "footnote1 = \xE2\x98\xBA\n"), 9,
+         "footnote1: \"\xE2\x98\xBA\" (U+263A) is a control code in the report's character set"},
+        {good_file({}, "footnote2 = " + std::string(256, 'x') + "\n"), 9,
+         "footnote2 has 256 characters; a title takes at most 255"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parse_analysis_file(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const AnalysisFileError& error) {
+            EXPECT_EQ(error.line(), c.line);
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(AnalysisFile, RangeBoundaries) {
+    struct Boundary {
+        std::string line;
+        bool accepted;
+    };
+    const Boundary boundaries[] = {
+        {"equity = 999999967", true},
+        {"equity = 999999968", false},
+        {"ebit = -99999999999", true},
+        {"debt = 999999967, -1e30", true},
+        {"debt = 1, 999999968", false},
+        {"tax_rate = 1", true},
+        {"tax_rate = 1.0000001", false},
+        {"interest_rate = -3, 1", true},
+        {"interest_rate = 1, 1.0000001", false},
+    };
+    for (const Boundary& b : boundaries) {
+        SCOPED_TRACE(b.line);
+        const std::string text = good_file({b.line});
+        if (b.accepted) {
+            EXPECT_NO_THROW(parse_analysis_file(text));
+        } else {
+            EXPECT_THROW(parse_analysis_file(text), AnalysisFileError);
+        }
+    }
+    EXPECT_EQ(parse_analysis_file(good_file({"equity = 999999967"})).data.equity, 999999936.0f);
+}
+
+TEST(AnalysisFile, OneToTenCategories) {
+    for (int count : {1, 10}) {
+        std::string debts = "debt = 1";
+        std::string rates = "interest_rate = 0.5";
+        for (int i = 2; i <= count; ++i) {
+            debts += ", " + std::to_string(i);
+            rates += ", 0.5";
+        }
+        const AnalysisData data = parse_analysis_file(good_file({debts, rates})).data;
+        EXPECT_EQ(data.category_count, static_cast<float>(count));
+        ASSERT_EQ(data.debt.size(), static_cast<std::size_t>(count) + 1);
+        EXPECT_EQ(data.debt[static_cast<std::size_t>(count)], static_cast<float>(count));
+        EXPECT_EQ(data.interest_rate.size(), static_cast<std::size_t>(count) + 1);
+    }
+}
+
+}  // namespace
+}  // namespace merivs
