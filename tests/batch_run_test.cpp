@@ -185,6 +185,12 @@ TEST(BatchRun, BadInputsGiveOneMessageEachStatusTwoAndNoOutput) {
     EXPECT_EQ(std::count(batch.err.begin(), batch.err.end(), '\n'), 2);
 }
 
+TEST(BatchRun, MessagesShowControlBytesEscaped) {
+    const BatchRun batch = run({"a\x1b[2J.txt"}, {{"a\x1b[2J.txt", "\x1b]0;title\x07 = 1\n"}});
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(batch.err, "a\\x1B[2J.txt:1: unknown name \"\\x1B]0;title\\x07\"\n");
+}
+
 TEST(BatchRun, StandardInputIsNamedInMessages) {
     const BatchRun batch = run({"-"}, {{"-", "debt = 1\n"}});
     EXPECT_EQ(batch.status, 2);

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "analysis/growth.h"
 #include "batch/analysis_file.h"
@@ -21,8 +24,25 @@ namespace {
 constexpr const char* kStandardInput = "-";
 constexpr const char* kUsageHint = "Try 'merivs --help'.\n";
 
+// `text` with its control bytes as \xNN, so that a message quoting a file
+// or its contents cannot act on the terminal it is shown on.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            std::array<char, 5> escape{};
+            std::snprintf(escape.data(), escape.size(), "\\x%02X", byte);
+            shown += escape.data();
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 std::string display_name(const std::string& file) {
-    return file == kStandardInput ? "standard input" : file;
+    return file == kStandardInput ? "standard input" : printable(file);
 }
 
 std::optional<AnalysisFile> read_analysis(const std::string& file, const InputReader& read_input,
@@ -37,7 +57,7 @@ std::optional<AnalysisFile> read_analysis(const std::string& file, const InputRe
     } catch (const AnalysisFileError& error) {
         err += display_name(file);
         if (error.line() > 0) err += ":" + std::to_string(error.line());
-        err += std::string(": ") + error.what() + "\n";
+        err += ": " + printable(error.what()) + "\n";
         return std::nullopt;
     }
 }
@@ -74,7 +94,7 @@ BatchRun run_batch(const std::vector<std::string>& args, const InputReader& read
     try {
         options = parse_batch_options(args);
     } catch (const BatchUsageError& error) {
-        run.err = std::string("merivs: ") + error.what() + "\n" + kUsageHint;
+        run.err = "merivs: " + printable(error.what()) + "\n" + kUsageHint;
         run.status = kBatchInputStatus;
         return run;
     }
