@@ -47,7 +47,9 @@ TEST(ExplanationText, ThreeCategoriesOneAboveEoa) {
               "           TEXTBOOK RETENTION RATIO\n"
               "           b = earnings after dividends / (earnings after dividends + dividends)\n"
               "\n"
+              "           Retention ratio of the report      1.5\n"
               "           b                                  0.6\n"
+              "           Growth rate of the report          0.17226\n"
               "           Growth rate with b                 0.068904005\n"
               "           Growth rate / growth rate with b   2.4999998\n");
 }

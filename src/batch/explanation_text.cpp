@@ -147,8 +147,11 @@ void put_textbook(Block& block, const AnalysisData& data, const GrowthBreakdown&
             (zero_sum ? "earnings after dividends + dividends is 0" : "it is out of float range"));
         return;
     }
+    // The program's own figures stand beside the textbook ones.
     Table table;
+    table.row("Retention ratio of the report", float_text(data.retention_ratio));
     table.row("b", float_text(*breakdown.textbook_retention));
+    table.row("Growth rate of the report", float_text(data.growth_rate));
     table.row("Growth rate with b", figure_text(breakdown.textbook_growth_rate));
     std::string ratio;
     if (breakdown.growth_ratio) {
