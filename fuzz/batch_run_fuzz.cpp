@@ -1,0 +1,69 @@
+// A whole batch run over any bytes as the input file, in every format, with
+// and without the explanation: it ends in one of its three statuses, a bad
+// input leaves standard output empty with one message, and every analysis
+// that is read is written out in the form its format promises.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using merivs::fuzz::check;
+
+constexpr const char* kFormats[] = {"listing", "disk", "json", "csv"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t choice = data[0];
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string format = kFormats[choice % 4];
+    const bool explain = (choice & 4) != 0 && format != "disk";
+
+    std::vector<std::string> args{"--format", format};
+    if (explain) args.emplace_back("--explain");
+    args.emplace_back("in.txt");
+    const merivs::BatchRun run =
+        merivs::run_batch(args, [&text](const std::string&) { return merivs::FileBytes{text, 0}; });
+
+    const auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
+    switch (run.status) {
+        case merivs::kBatchInputStatus:
+            check(run.out.empty(), "a bad input writes nothing");
+            check(lines(run.err) == 1 && run.err.starts_with("in.txt"), "one message naming the file");
+            return 0;
+        case merivs::kBatchOverflowStatus:
+            check(run.err.find("in.txt: Overflow") != std::string::npos, "overflow is said");
+            break;
+        case 0:
+            check(explain || run.err.empty(), "only explained runs warn");
+            break;
+        default:
+            check(false, "a batch run ends in status 0, 1 or 2");
+    }
+    const bool reported = run.status == 0;
+    if (format == "json") {
+        check(run.out.starts_with("[") && run.out.ends_with("]\n"), "one JSON array");
+        check((run.out.find("\"file\": \"in.txt\"") != std::string::npos) == reported,
+              "the analysis is in the array when it was computed");
+    } else if (format == "csv") {
+        check(lines(run.out) == (reported ? 2 : 1), "a header and a row per analysis");
+    } else if (format == "disk") {
+        check(!reported || (run.out.size() % 81 == 0 && run.out.starts_with("\r\n")),
+              "disk rows of CR LF and 79 characters");
+    } else {
+        check((run.out.find("MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS") != std::string::npos) ==
+                  reported,
+              "a listing per computed analysis");
+        check(run.out.find('\r') == std::string::npos, "LF line ends");
+    }
+    return 0;
+}
