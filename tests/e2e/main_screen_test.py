@@ -103,9 +103,10 @@ class TitlePanelTest(unittest.TestCase):
     def test_argument_m_frames_the_title_in_black_on_white(self):
         with Session(args=["m"]) as s:
             wait_main_screen(s)
-            self.assertEqual(s.row(3, 29, 72), "┌" + "─" * 42 + "┐")
-            self.assertEqual(s.row(21, 29, 72), "├" + "─" * 42 + "┤")
-            self.assertEqual(s.row(24, 30, 73), "█" * 44)
+            # The panel's lower rows may arrive after the menu is up.
+            s.wait_text(3, 29, "┌" + "─" * 42 + "┐")
+            s.wait_text(21, 29, "├" + "─" * 42 + "┤")
+            s.wait_text(24, 30, "█" * 44)
             self.assertEqual(s.colours_at(5, 31), ("black", False, "white"))
 
 
