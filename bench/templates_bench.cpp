@@ -5,7 +5,7 @@
 
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
-#include "toolkit/templates.h"
+#include "toolkit/figure_format.h"
 
 namespace {
 

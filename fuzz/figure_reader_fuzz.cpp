@@ -13,7 +13,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "toolkit/templates.h"
+#include "toolkit/figure_format.h"
+#include "toolkit/figure_reply.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include "analysis/growth.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
+#include "toolkit/figure_format.h"
 #include "toolkit/keys.h"
 #include "toolkit/notice_panel.h"
 #include "toolkit/panel.h"
-#include "toolkit/templates.h"
+#include "toolkit/read_figure.h"
 #include "toolkit/user_colors.h"
 
 namespace merivs {

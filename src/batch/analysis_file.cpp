@@ -12,7 +12,7 @@
 #include "batch/utf8.h"
 #include "platform/cp437.h"
 #include "toolkit/console.h"
-#include "toolkit/templates.h"
+#include "toolkit/figure_reply.h"
 
 namespace merivs {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/analysis_data.h"
-#include "toolkit/templates.h"
+#include "toolkit/figure_format.h"
 
 namespace merivs {
 

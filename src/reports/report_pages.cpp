@@ -8,7 +8,7 @@
 #include "reports/report_titles.h"
 #include "toolkit/console.h"
 #include "toolkit/printer_stream.h"
-#include "toolkit/templates.h"
+#include "toolkit/figure_format.h"
 
 namespace merivs {
 

@@ -5,8 +5,6 @@
 
 namespace merivs {
 
-class Console;
-
 // The picture templates figures are shown with.
 namespace templates {
 inline constexpr std::string_view kCount = "############";
@@ -24,20 +22,5 @@ inline constexpr std::string_view kResult = "######.##";
 // A picture without "#" is Failure("Illegal function call"), an infinite or
 // NaN figure Failure("Overflow").
 std::string format_figure(std::string_view picture, float figure);
-
-// How one typed reply reads as a figure: a decimal number (blanks inside
-// ignored, E or D exponent), or &H hex, &O or & octal; an optional type mark
-// (! # % &); nothing but blanks after it. `value` is set for kFigure only.
-struct FigureReply {
-    enum class Outcome { kFigure, kRedo, kTypeMismatch, kOverflow };
-    Outcome outcome = Outcome::kFigure;
-    float value = 0.0f;
-};
-FigureReply parse_figure_reply(std::string_view reply);
-
-// "? " at the cursor, then replies are read until one is a figure; refused
-// replies get "Redo from start" (after "Type mismatch" or "Overflow" where
-// that is the reason).
-float read_figure(Console& console);
 
 }  // namespace merivs

@@ -1,0 +1,23 @@
+#include "toolkit/read_figure.h"
+
+#include "toolkit/console.h"
+#include "toolkit/failure.h"
+#include "toolkit/figure_reply.h"
+
+namespace merivs {
+
+float read_figure(Console& console) {
+    for (;;) {
+        const FigureReply reply = parse_figure_reply(console.read_raw_line(""));
+        if (reply.outcome == FigureReply::Outcome::kFigure) return reply.value;
+        console.line_break();
+        if (reply.outcome == FigureReply::Outcome::kTypeMismatch) {
+            console.put_line("Type mismatch");
+        } else if (reply.outcome == FigureReply::Outcome::kOverflow) {
+            console.put_line(failure::kOverflow);
+        }
+        console.put_line("Redo from start");
+    }
+}
+
+}  // namespace merivs
