@@ -102,7 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"&HFFFF%", kFigure, -1.0f}, ReplyCase{"12! ", kFigure, 12.0f},
         ReplyCase{"12.5%", kTypeMismatch, 0.0f}, ReplyCase{"32768%", kTypeMismatch, 0.0f},
         ReplyCase{"1.5&", kTypeMismatch, 0.0f}, ReplyCase{"2147483648&", kTypeMismatch, 0.0f},
-        ReplyCase{"&H10000%", kTypeMismatch, 0.0f}, ReplyCase{"1E39%", kTypeMismatch, 0.0f}));
+        ReplyCase{"&H10000%", kTypeMismatch, 0.0f}, ReplyCase{"1E39%", kTypeMismatch, 0.0f},
+        // Wholeness is judged on the digits typed, not on the converted value.
+        ReplyCase{"100.0%", kFigure, 100.0f}, ReplyCase{"0.25e2%", kFigure, 25.0f},
+        ReplyCase{"100.000000000000001%", kTypeMismatch, 0.0f},
+        ReplyCase{"1e-60%", kTypeMismatch, 0.0f},
+        ReplyCase{"2147483647.0000000001&", kTypeMismatch, 0.0f}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseFigureReplyTest,

@@ -116,6 +116,9 @@ ReadNumber read_decimal(std::string_view reply, std::size_t& pos) {
     const long long scale =
         exponent - fraction_digits + static_cast<long long>(digits.size() - 1 - last);
     const long long leading_exponent = scale + static_cast<long long>(significant.size()) - 1;
+    // Judged on the digits as typed: a fraction too small to survive the
+    // conversion still makes the number not whole.
+    number.whole = scale >= 0;
 
     // 1E39 is above the single-precision range and 1E-50 far below it, so
     // only the numbers between need the real conversion.
@@ -127,10 +130,7 @@ ReadNumber read_decimal(std::string_view reply, std::size_t& pos) {
         // strtod rather than from_chars, which not every standard library has
         // for floating point; the program never leaves the C locale.
         number.value = std::strtod(text.c_str(), nullptr);
-        number.whole = number.value == std::trunc(number.value);
         number.overflow = number.value > FLT_MAX;
-    } else {
-        number.whole = false;
     }
     if (negative) number.value = -number.value;
     return number;
