@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string_view>
 
@@ -108,6 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"100.000000000000001%", kTypeMismatch, 0.0f},
         ReplyCase{"1e-60%", kTypeMismatch, 0.0f},
         ReplyCase{"2147483647.0000000001&", kTypeMismatch, 0.0f}));
+
+// A typed zero keeps its sign through both conversions; a reply without a
+// digit is plain 0.
+TEST(ParseFigureReply, KeepsTheSignOfATypedZero) {
+    for (std::string_view reply : {"-0", "-0.0", "-0E5", "- 0", "-.0", "-1e-60"}) {
+        const FigureReply got = parse_figure_reply(reply);
+        EXPECT_EQ(got.outcome, Outcome::kFigure) << reply;
+        EXPECT_EQ(got.value, 0.0f) << reply;
+        EXPECT_TRUE(std::signbit(got.value)) << reply;
+    }
+    for (std::string_view reply : {"0", "+0", "-", "", "&H0"}) {
+        const FigureReply got = parse_figure_reply(reply);
+        EXPECT_EQ(got.outcome, Outcome::kFigure) << reply;
+        EXPECT_FALSE(std::signbit(got.value)) << reply;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseFigureReplyTest,

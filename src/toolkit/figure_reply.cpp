@@ -109,8 +109,13 @@ ReadNumber read_decimal(std::string_view reply, std::size_t& pos) {
 
     // digits * 10^(exponent - fraction_digits), reduced to its significant part.
     ReadNumber number;
+    // No digit at all is the figure 0; typed zeros keep their sign.
+    if (digits.empty()) return number;
     const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) return number;
+    if (first == std::string::npos) {
+        if (negative) number.value = -0.0;
+        return number;
+    }
     const std::size_t last = digits.find_last_not_of('0');
     const std::string significant = digits.substr(first, last - first + 1);
     const long long scale =
@@ -171,9 +176,7 @@ FigureReply parse_figure_reply(std::string_view reply) {
     if (pos < reply.size()) return {Outcome::kRedo, 0.0f};
     if (number.overflow) return {Outcome::kOverflow, 0.0f};
 
-    const auto value = static_cast<float>(number.value);
-    // No negative zero: "-0" reads as 0.
-    return {Outcome::kFigure, value == 0.0f ? 0.0f : value};
+    return {Outcome::kFigure, static_cast<float>(number.value)};
 }
 
 }  // namespace merivs
