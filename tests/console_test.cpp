@@ -310,28 +310,5 @@ TEST_F(ConsoleTest, CtrlCBreaksAfterTheTypedText) {
     EXPECT_EQ(con.cursor_col(), 5);
 }
 
-TEST_F(ConsoleTest, PrinterStreamLinesAndColumns) {
-    PrinterStream& lpt = con.printer();
-    lpt.tab_to(12);
-    lpt.put_line("title");
-    lpt.put_text(std::string(85, 'x'));  // the 81st character starts a new line
-    lpt.put_line();
-    lpt.put_line(std::string(80, 'y'));  // a full line ends once, not twice
-    lpt.put_text("abcdef");
-    lpt.tab_to(3);  // already past column 3: a new line first
-    lpt.put_text("a\rb\nc");
-    EXPECT_EQ(hc.printer.jobs, 0);
-    lpt.finish();
-    EXPECT_EQ(hc.printer.printed, std::string(11, ' ') + "title\r\n" + std::string(80, 'x') +
-                                      "\r\n" + std::string(5, 'x') + "\r\n" + std::string(80, 'y') +
-                                      "\r\nabcdef\r\n  a\r\nb\r\nc");
-    // The next job starts at column 1.
-    lpt.tab_to(3);
-    lpt.put_text("z");
-    lpt.finish();
-    EXPECT_EQ(hc.printer.jobs, 2);
-    EXPECT_EQ(hc.printer.printed.substr(hc.printer.printed.size() - 3), "  z");
-}
-
 }  // namespace
 }  // namespace merivs

@@ -1,5 +1,7 @@
 #include "toolkit/printer_stream.h"
 
+#include "toolkit/failure.h"
+
 namespace merivs {
 
 void PrinterStream::line_break() {
@@ -13,9 +15,10 @@ void PrinterStream::put_text(std::string_view text) {
             line_break();
             continue;
         }
-        if (column_ > kWidth) line_break();
         pending_.push_back(c);
-        ++column_;
+        // The break follows the 80th character at once, so a line of exactly
+        // 80 is followed by an empty one when its own break comes.
+        if (++column_ > kWidth) line_break();
     }
 }
 
@@ -25,6 +28,8 @@ void PrinterStream::put_line(std::string_view text) {
 }
 
 void PrinterStream::tab_to(int col) {
+    // Column 81 is never reached, so a column beyond the line would never stop.
+    if (col < 1 || col > kWidth) throw Failure(failure::kIllegalFunctionCall);
     if (column_ > col) line_break();
     while (column_ < col) put_text(" ");
 }

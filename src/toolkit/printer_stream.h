@@ -8,7 +8,8 @@
 namespace merivs {
 
 // The text stream to LPT1: column tracking for tab_to, CR LF line breaks,
-// and a line break of its own once 80 printable characters stand on a line.
+// and a line break of its own right after the 80th printable character of a
+// line. tab_to a column outside 1..80 is Failure("Illegal function call").
 class PrinterStream {
   public:
     static constexpr int kWidth = 80;
