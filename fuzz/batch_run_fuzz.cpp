@@ -31,14 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> args{"--format", format};
     if (explain) args.emplace_back("--explain");
     args.emplace_back("in.txt");
-    const merivs::BatchRun run =
-        merivs::run_batch(args, [&text](const std::string&) { return merivs::FileBytes{text, 0}; });
+    const merivs::BatchRun run = merivs::run_batch(args, [&text](const std::string&) {
+        return merivs::FileBytes{text, 0};
+    });
 
     const auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
     switch (run.status) {
         case merivs::kBatchInputStatus:
             check(run.out.empty(), "a bad input writes nothing");
-            check(lines(run.err) == 1 && run.err.starts_with("in.txt"), "one message naming the file");
+            check(lines(run.err) == 1 && run.err.starts_with("in.txt"),
+                  "one message naming the file");
             return 0;
         case merivs::kBatchOverflowStatus:
             check(run.err.find("in.txt: Overflow") != std::string::npos, "overflow is said");

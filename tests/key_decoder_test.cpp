@@ -78,7 +78,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyDecoder, SequenceTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeyDecoderTest, LoneEscWaitsForItsDelay) {
     KeyDecoder decoder(25);

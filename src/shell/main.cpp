@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
         status = merivs::run_program(app);
     } catch (const merivs::TerminalClosed&) {
         // Nobody is left to read a message.
-    } catch (const std::exception& error) {
+    } catch (const std::exception& fault) {
         // A fault of the program itself: said once the terminal is back.
         terminal->restore();
-        std::fprintf(stderr, "merivs: internal error: %s\n", error.what());
+        std::fprintf(stderr, "merivs: internal error: %s\n", fault.what());
         return 1;
     }
     terminal->restore();

@@ -33,6 +33,10 @@ def _import_pyte():
             os.path.exists(system_python) and not os.environ.get("MERIVS_E2E_REEXEC"):
         os.environ["MERIVS_E2E_REEXEC"] = "1"
         os.execv(system_python, [system_python] + sys.argv)
+    if os.environ.get("CI"):
+        # A skip would let CI pass without ever running these tests.
+        print("FAIL: python3-pyte is not installed, and CI needs these tests to run")
+        sys.exit(1)
     print("SKIP: python3-pyte is not installed")
     sys.exit(SKIP)
 
