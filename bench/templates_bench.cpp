@@ -6,6 +6,8 @@
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
 #include "toolkit/figure_format.h"
+#include "toolkit/figure_reply.h"
+#include "toolkit/read_figure.h"
 
 namespace {
 

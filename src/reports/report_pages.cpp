@@ -7,8 +7,8 @@
 #include "analysis/analysis_data.h"
 #include "reports/report_titles.h"
 #include "toolkit/console.h"
-#include "toolkit/printer_stream.h"
 #include "toolkit/figure_format.h"
+#include "toolkit/printer_stream.h"
 
 namespace merivs {
 
