@@ -1,14 +1,11 @@
 #include "analysis/growth.h"
 
 #include <cmath>
-#include <limits>
 
 #include "analysis/analysis_data.h"
+#include "analysis/growth_product.h"
 
 namespace merivs {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the growth product needs an extended type with a 64-bit significand");
 
 namespace {
 
@@ -67,11 +64,8 @@ GrowthOutcome compute_growth(AnalysisData& data) {
     substitute_zero(d.dividends);
     d.retention_ratio = steps.store(d.earnings_after_dividends / d.dividends);
 
-    // Multiplied left to right in extended precision, rounded to float once.
-    const long double product = static_cast<long double>(d.retention_ratio) *
-                                static_cast<long double>(after_tax_factor) *
-                                static_cast<long double>(eoa_plus_leverage);
-    d.growth_rate = steps.store(static_cast<float>(product));
+    d.growth_rate =
+        steps.store(extended_product(d.retention_ratio, after_tax_factor, eoa_plus_leverage));
 
     if (steps.overflowed()) return GrowthOutcome::kOverflow;
     data = std::move(d);

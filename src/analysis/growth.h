@@ -1,14 +1,11 @@
 #pragma once
 
-#include <bit>
-#include <cstdint>
-
 namespace merivs {
 
 struct AnalysisData;
 
-// Stands in for a divisor of exactly 0: the float nearest to 1E-7.
-inline constexpr float ZERO_DIVISOR_SUBSTITUTE = std::bit_cast<float>(std::uint32_t{0x33D6BF95u});
+// Stands in for a divisor of exactly 0: the float nearest to 1E-7 (bits 0x33D6BF95).
+inline constexpr float ZERO_DIVISOR_SUBSTITUTE = 0x1.ad7f2ap-24f;
 
 enum class GrowthOutcome {
     kComputed,

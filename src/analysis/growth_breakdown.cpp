@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "analysis/analysis_data.h"
+#include "analysis/growth_product.h"
 
 namespace merivs {
 
@@ -15,12 +16,9 @@ std::optional<float> finite(float value) {
     return value;
 }
 
-// Multiplied left to right in extended precision and rounded to float once,
-// as the growth rate itself is.
+// Multiplied as the growth rate itself is.
 std::optional<float> product(float a, float b, float c) {
-    const long double p =
-        static_cast<long double>(a) * static_cast<long double>(b) * static_cast<long double>(c);
-    return finite(static_cast<float>(p));
+    return finite(extended_product(a, b, c));
 }
 
 // numerator / divisor, none for a divisor of 0.
