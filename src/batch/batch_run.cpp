@@ -84,8 +84,7 @@ std::string output_of(const std::vector<BatchItem>& items, const BatchOptions& o
 }  // namespace
 
 FileBytes read_batch_input(const std::string& name) {
-    return name == kStandardInput ? files::read_to_end(STDIN_FILENO)
-                                  : files::read_file_to_end(name);
+    return name == kStandardInput ? fd_io::read_all(STDIN_FILENO) : fd_io::read_file(name);
 }
 
 BatchRun run_batch(const std::vector<std::string>& args, const InputReader& read_input) {

@@ -1,9 +1,5 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <array>
 #include <cerrno>
 
 #include "toolkit/failure.h"
@@ -41,26 +37,6 @@ std::string failure_message(int errno_value, const char* missing) {
         default:
             return failure::kDiskNotReady;
     }
-}
-
-FileBytes read_to_end(int fd) {
-    FileBytes file;
-    std::array<char, 65536> buffer;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {{}, errno};
-        if (got == 0) return file;
-        file.bytes.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-}
-
-FileBytes read_file_to_end(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {{}, errno};
-    FileBytes file = read_to_end(fd);
-    ::close(fd);
-    return file;
 }
 
 }  // namespace merivs::files

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/fd_io.h"
 #include "toolkit/failure.h"
 
 namespace merivs {
@@ -29,7 +30,7 @@ bool may_create(std::string_view path) {
 
 // Writes all of `bytes`. SIGPIPE is held back meanwhile, so that a command
 // that stopped reading shows as EPIPE instead of ending the program.
-bool write_all(int fd, std::string_view bytes) {
+bool write_job(int fd, std::string_view bytes) {
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
@@ -39,24 +40,13 @@ bool write_all(int fd, std::string_view bytes) {
     sigpending(&pending);
     const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
 
-    bool written = true;
-    int write_errno = 0;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            written = false;
-            write_errno = errno;
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (write_errno == EPIPE && !was_pending) {
+    const fd_io::WriteResult sent = fd_io::write_all(fd, bytes);
+    if (sent.error == EPIPE && !was_pending) {
         const timespec no_wait{};
         sigtimedwait(&pipe_signal, nullptr, &no_wait);
     }
     pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-    return written;
+    return sent.ok();
 }
 
 }  // namespace
@@ -71,7 +61,7 @@ SystemPrinterPort::~SystemPrinterPort() {
 
 void SystemPrinterPort::write(std::string_view bytes) {
     if (fd_ < 0) open();
-    if (!write_all(fd_, bytes)) {
+    if (!write_job(fd_, bytes)) {
         const JobEnd end = end_job();
         throw Failure(end == JobEnd::kNotRun ? failure::kDeviceUnavailable
                                              : failure::kDeviceIoError);

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fd_io.h"
+
 namespace merivs {
 
 namespace {
@@ -51,21 +53,8 @@ constinit SignalState signal_state;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Async-signal-safe.
-void write_raw(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
-// Async-signal-safe.
 void put_terminal_back() {
-    write_raw(signal_state.out_fd, signal_state.restore.data(), signal_state.restore_size);
+    fd_io::write_all(signal_state.out_fd, {signal_state.restore.data(), signal_state.restore_size});
     tcsetattr(signal_state.in_fd, TCSANOW, &signal_state.saved_modes);
 }
 
@@ -387,23 +376,8 @@ void Terminal::discard_pending() {
 }
 
 void Terminal::write_out(std::string_view bytes) const {
-    const char* data = bytes.data();
-    std::size_t size = bytes.size();
-    while (size > 0) {
-        const ssize_t n = ::write(out_fd_, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd out{out_fd_, POLLOUT, 0};
-                poll(&out, 1, -1);
-                continue;
-            }
-            // The terminal is gone; nothing can be shown any more.
-            return;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    // A failed write means the terminal is gone; nothing can be shown any more.
+    fd_io::write_all(out_fd_, bytes);
 }
 
 }  // namespace merivs

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/fd_io.h"
 #include "platform/files.h"
 #include "toolkit/failure.h"
 
@@ -18,42 +19,6 @@ constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
 
 [[noreturn]] void fail(int errno_value) {
     throw Failure(files::failure_message(errno_value, failure::kPathNotFound));
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool pwrite_all(int fd, std::string_view bytes, off_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-        offset += n;
-    }
-    return true;
-}
-
-// The first `length` bytes of the file, or fewer where it is shorter.
-bool pread_prefix(int fd, std::size_t length, std::string& bytes) {
-    bytes.assign(length, '\0');
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return true;
 }
 
 }  // namespace
@@ -80,9 +45,9 @@ void WholeFileWriter::write(std::string_view contents) {
     if (::fstat(fd_, &status) != 0) fail(errno);
     if (S_ISREG(status.st_mode)) {
         write_in_place(contents);
-    } else if (!write_all(fd_, contents)) {
+    } else if (const fd_io::WriteResult sent = fd_io::write_all(fd_, contents); !sent.ok()) {
         // A device or a pipe takes the bytes as a stream; there is nothing to cut or put back.
-        fail(errno);
+        fail(sent.error);
     }
     close_file();
     written_ = true;
@@ -96,17 +61,22 @@ void WholeFileWriter::write_in_place(std::string_view contents) {
 
     // The new contents overwrite at most their own length of the old ones;
     // only those bytes are needed to put the file back.
-    std::string overwritten;
-    if (!created_ &&
-        !pread_prefix(fd_, static_cast<std::size_t>(std::min(old_length, length)), overwritten))
-        fail(errno);
+    fd_io::ReadResult overwritten;
+    if (!created_) {
+        overwritten =
+            fd_io::pread_all(fd_, static_cast<std::size_t>(std::min(old_length, length)), 0);
+        if (!overwritten.ok()) fail(overwritten.error);
+    }
 
     // The data are made durable before the old tail is cut, so a full disk
     // found only on the way to the disk still leaves the whole old file.
-    if (pwrite_all(fd_, contents, 0) && ::fsync(fd_) == 0 && ::ftruncate(fd_, length) == 0) return;
-    const int error = errno;
+    const fd_io::WriteResult written = fd_io::pwrite_all(fd_, contents, 0);
+    int error = written.error;
+    if (error == 0 && ::fsync(fd_) != 0) error = errno;
+    if (error == 0 && ::ftruncate(fd_, length) != 0) error = errno;
+    if (error == 0) return;
     if (!created_) {
-        pwrite_all(fd_, overwritten, 0);
+        fd_io::pwrite_all(fd_, overwritten.bytes, 0);
         ::ftruncate(fd_, old_length);
         ::fsync(fd_);
     }

@@ -1,4 +1,5 @@
-#include <cerrno>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "platform/fd_io.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
 #include "shell/app.h"
@@ -52,12 +54,6 @@ std::string command_tail(int argc, char** argv) {
     return tail;
 }
 
-// Writes all of `text` to `stream`; false when it cannot.
-bool write_all(std::FILE* stream, const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-           std::fflush(stream) == 0;
-}
-
 int run_batch_mode(int argc, char** argv) {
     merivs::BatchRun run;
     try {
@@ -66,8 +62,9 @@ int run_batch_mode(int argc, char** argv) {
         std::fprintf(stderr, "merivs: internal error: %s\n", error.what());
         return 1;
     }
-    if (!write_all(stdout, run.out)) {
-        const int error = errno;
+    if (const merivs::fd_io::WriteResult sent = merivs::fd_io::write_all(STDOUT_FILENO, run.out);
+        !sent.ok()) {
+        const int error = sent.error;
         std::fputs(run.err.c_str(), stderr);
         std::fprintf(stderr, "merivs: standard output: %s\n", std::strerror(error));
         return 1;

@@ -1,11 +1,5 @@
 #include "toolkit/viewer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "toolkit/console.h"
@@ -66,29 +60,8 @@ void show_file(Console& console, const std::string& file_name, const FileReader&
 }  // namespace
 
 FileBytes read_file_bytes(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {{}, errno};
-    FileBytes file;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        file.error = errno;
-    } else {
-        file.bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < file.bytes.size()) {
-            const ssize_t got = ::read(fd, file.bytes.data() + done, file.bytes.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                file.error = errno;
-                break;
-            }
-            if (got == 0) break;
-            done += static_cast<std::size_t>(got);
-        }
-        file.bytes.resize(done);
-    }
-    ::close(fd);
-    if (file.error != 0) file.bytes.clear();
+    FileBytes file = fd_io::read_file(name);
+    if (!file.ok()) file.bytes.clear();
     return file;
 }
 
