@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "toolkit/cp437.h"
 
 namespace merivs {
 namespace {

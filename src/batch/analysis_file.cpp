@@ -10,8 +10,8 @@
 
 #include "analysis/figure_limits.h"
 #include "batch/utf8.h"
-#include "platform/cp437.h"
 #include "toolkit/console.h"
+#include "toolkit/cp437.h"
 #include "toolkit/figure_reply.h"
 
 namespace merivs {

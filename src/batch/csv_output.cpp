@@ -9,7 +9,7 @@
 #include "batch/batch_item.h"
 #include "batch/figure_fields.h"
 #include "batch/float_text.h"
-#include "platform/cp437.h"
+#include "toolkit/cp437.h"
 
 namespace merivs {
 

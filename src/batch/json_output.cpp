@@ -7,7 +7,7 @@
 #include "batch/batch_item.h"
 #include "batch/figure_fields.h"
 #include "batch/json_writer.h"
-#include "platform/cp437.h"
+#include "toolkit/cp437.h"
 
 namespace merivs {
 

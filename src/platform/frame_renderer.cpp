@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "toolkit/cp437.h"
 
 namespace merivs {
 

@@ -1,6 +1,6 @@
 #include "platform/key_decoder.h"
 
-#include "platform/cp437.h"
+#include "toolkit/cp437.h"
 #include "toolkit/keys.h"
 
 namespace merivs {

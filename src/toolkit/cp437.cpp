@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "toolkit/cp437.h"
 
 #include <algorithm>
 #include <array>
