@@ -5,11 +5,15 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/analysis_data.h"
 #include "analysis/growth.h"
+#include "reports/report_menu.h"
+#include "reports/report_titles.h"
 #include "support/headless.h"
 #include "toolkit/keys.h"
 #include "toolkit/user_colors.h"
@@ -34,6 +38,35 @@ constexpr std::string_view kLabels[] = {
 
 std::string blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+AnalysisData initial_record() {
+    AnalysisData data;
+    init_analysis_data(data);
+    return data;
+}
+
+// Every input, result and table entry of `got` as in `want`, bit for bit.
+void expect_same_record(const AnalysisData& got, const AnalysisData& want) {
+    const auto same = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    for (const auto field :
+         {&AnalysisData::category_count, &AnalysisData::equity, &AnalysisData::tax_rate,
+          &AnalysisData::dividends, &AnalysisData::earnings_after_dividends,
+          &AnalysisData::beginning_assets, &AnalysisData::ebit, &AnalysisData::eoa,
+          &AnalysisData::total_debt, &AnalysisData::total_debt_to_equity,
+          &AnalysisData::leverage_sum, &AnalysisData::retention_ratio,
+          &AnalysisData::growth_rate}) {
+        EXPECT_TRUE(same(got.*field, want.*field)) << got.*field << " for " << want.*field;
+    }
+    for (const auto table :
+         {&AnalysisData::debt, &AnalysisData::interest_rate, &AnalysisData::debt_to_equity,
+          &AnalysisData::spread, &AnalysisData::leverage_term}) {
+        ASSERT_EQ((got.*table).size(), (want.*table).size());
+        for (std::size_t i = 0; i < (want.*table).size(); ++i)
+            EXPECT_TRUE(same((got.*table)[i], (want.*table)[i])) << "entry " << i;
+    }
 }
 
 class DataEntryTest : public ::testing::Test {
@@ -329,13 +362,11 @@ TEST_F(DataEntryTest, RefusedDebtRestartsAtCategoryA) {
     EXPECT_EQ(hc.keys.remaining(), 0u);
 }
 
-TEST_F(DataEntryTest, DebtRestartKeepsEarlierDebtsUntilRetyped) {
+TEST_F(DataEntryTest, FiguresTypedSoFarStayOutOfTheRecord) {
     hc.keys.type(keys::kEnter);
     replies({"3", "1", "2", "1000000000"});
     EXPECT_THROW(run(), ScriptExhausted);
-    EXPECT_EQ(data.debt[1], 1.0f);
-    EXPECT_EQ(data.debt[2], 2.0f);
-    EXPECT_EQ(data.debt[3], 0.0f);
+    expect_same_record(data, initial_record());
     EXPECT_EQ(hc.row(5, 47, 57), " Category A");
     EXPECT_EQ(value(5), "? " + blanks(14));
 }
@@ -379,29 +410,73 @@ TEST_F(DataEntryTest, LoneNStartsOverOtherRepliesAccept) {
     }
 }
 
-TEST_F(DataEntryTest, EscapeAfterARejectedEntryKeepsTheRejectedFigures) {
-    hc.keys.type(keys::kEnter);
-    replies({"2", "100", "200", "1000", "0.3", "10", "0.05", "0.06", "20", "1000", "150", "y"});
-    ASSERT_EQ(run(), EntryOutcome::kConfirmed);
-    const float eoa = data.eoa;
-    const float growth = data.growth_rate;
+// An entry that is left without a new analysis: rejected with N, or
+// overflowing in the calculation; then ESCAPE at the form.
+struct UnfinishedEntry {
+    const char* name;
+    std::vector<std::string_view> replies;
+    std::vector<std::string> keys_after;
+};
 
-    hc.keys.type(keys::kEnter);
-    replies({"1", "700", "2000", "0.2", "5", "0.09", "30", "500", "100", "n"});
-    hc.keys.type(keys::kEscape);
+void PrintTo(const UnfinishedEntry& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnfinishedEntry kUnfinishedEntries[] = {
+    {"rejected", {"1", "700", "2000", "0.2", "5", "0.09", "30", "500", "100", "n"}, {}},
+    {"overflowing",
+     {"1", "999999900", "0", "0", "0", "0", "999999900", "0", "999999900", "y"},
+     {" "}},  // closes the Overflow notice
+};
+
+class UnfinishedEntryTest : public DataEntryTest,
+                            public ::testing::WithParamInterface<UnfinishedEntry> {
+  protected:
+    void unfinished_entry() {
+        hc.keys.type(keys::kEnter);
+        for (std::string_view line : GetParam().replies) hc.keys.type_line(line);
+        for (const std::string& key : GetParam().keys_after) hc.keys.type(key);
+        hc.keys.type(keys::kEscape);
+    }
+    void first_analysis() {
+        hc.keys.type(keys::kEnter);
+        replies({"2", "100", "200", "1000", "0.3", "10", "0.05", "0.06", "20", "1000", "0", "y"});
+        ASSERT_EQ(run(), EntryOutcome::kConfirmed);
+    }
+    void print_report() {
+        for (int title = 0; title < 4; ++title) hc.keys.type_line("");
+        hc.keys.type("P");
+        hc.keys.type("x");  // the key after printing
+        ReportTitles titles;
+        report_menu(hc.console, data, titles, colors);
+    }
+};
+
+TEST_P(UnfinishedEntryTest, LeavesTheRecordAsItWas) {
+    first_analysis();
+    const AnalysisData before = data;
+    unfinished_entry();
     EXPECT_EQ(run(), EntryOutcome::kLeft);
-
-    EXPECT_EQ(data.category_count, 1.0f);
-    ASSERT_EQ(data.debt.size(), 2u);
-    EXPECT_EQ(data.debt[1], 700.0f);
-    EXPECT_EQ(data.equity, 2000.0f);
-    EXPECT_EQ(data.ebit, 100.0f);
-    EXPECT_EQ(data.debt_to_equity[1], 0.0f);
-    EXPECT_EQ(data.eoa, eoa);
-    EXPECT_EQ(data.growth_rate, growth);
+    expect_same_record(data, before);
     EXPECT_EQ(hc.console.fg(), 15);
     EXPECT_EQ(hc.console.bg(), 12);
 }
+
+TEST_P(UnfinishedEntryTest, LaterReportShowsThePreviousAnalysisWhole) {
+    first_analysis();
+    print_report();
+    const std::string previous = hc.printer.printed;
+    ASSERT_NE(previous.find("$         100.00"), std::string::npos);
+
+    unfinished_entry();
+    EXPECT_EQ(run(), EntryOutcome::kLeft);
+    print_report();
+    EXPECT_EQ(hc.printer.jobs, 2);
+    EXPECT_EQ(hc.printer.printed, previous + previous);
+    EXPECT_EQ(hc.keys.remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, UnfinishedEntryTest, ::testing::ValuesIn(kUnfinishedEntries));
 
 TEST_F(DataEntryTest, ZeroEquityIsReplacedBySubstitute) {
     one_category("1500", "0");
@@ -431,19 +506,15 @@ TEST_F(OverflowEntryTest, ShowsTheOverflowPanel) {
     EXPECT_EQ(hc.cell(2, 3).ch, 218);
 }
 
-TEST_F(OverflowEntryTest, StartsOverKeepingTheTypedFiguresAndOldResults) {
+TEST_F(OverflowEntryTest, StartsOverAtTheForm) {
     overflowing_entry();
     hc.keys.type(" ");
-    hc.keys.type(keys::kEscape);
-    EXPECT_EQ(run(), EntryOutcome::kLeft);
-    EXPECT_EQ(hc.row(3, 5, 61), kLabels[0]);
-    EXPECT_EQ(data.debt[1], 1e8f);
-    EXPECT_EQ(data.ebit, 1e8f);
-    EXPECT_EQ(data.equity, 0.0f);
-    EXPECT_EQ(data.beginning_assets, 0.0f);
-    EXPECT_EQ(data.eoa, 0.25f);
-    EXPECT_EQ(data.growth_rate, 0.125f);
-    EXPECT_EQ(data.debt_to_equity[1], 0.0f);
+    hc.keys.type(keys::kEnter);
+    replies({"1", "1", "1", "0", "1", "0", "1", "1", "1", "y"});
+    EXPECT_EQ(run(), EntryOutcome::kConfirmed);
+    EXPECT_EQ(hc.keys.remaining(), 0u);
+    EXPECT_EQ(data.debt[1], 1.0f);
+    EXPECT_EQ(data.eoa, 1.0f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "analysis/analysis_data.h"
 #include "analysis/figure_limits.h"
@@ -203,16 +204,20 @@ EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& 
             console.set_color(colors.user_fg, colors.user_bg);
             return EntryOutcome::kLeft;
         }
-        ask_figures(console, data);
-        if (!confirm(console, data, colors)) {
+        // Each pass fills a draft; the record takes it whole only once the
+        // figures are confirmed and computed, so a rejected or overflowing
+        // entry leaves one consistent analysis behind for the reports.
+        AnalysisData draft = data;
+        ask_figures(console, draft);
+        if (!confirm(console, draft, colors)) {
             console.set_color(colors.user_fg, colors.user_bg);
             continue;
         }
-        if (compute_growth(data) == GrowthOutcome::kComputed) {
+        if (compute_growth(draft) == GrowthOutcome::kComputed) {
+            data = std::move(draft);
             console.set_color(colors.user_fg, colors.user_bg);
             return EntryOutcome::kConfirmed;
         }
-        // The typed figures stay in the record; the user may correct them.
         show_notice_panel(console, colors, failure::kOverflow, kFooterName);
     }
 }

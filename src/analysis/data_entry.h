@@ -15,7 +15,9 @@ enum class EntryOutcome {
 
 // The "Enter Data" action: the form, every figure at its place, the category
 // listing and the confirmation, over again until the user confirms or leaves.
-// Returns with the user pair set; the caller redraws the main screen.
+// `data` changes only on kConfirmed, and then to the new figures and their
+// results together; a rejected entry, an overflow or ESCAPE leave it as it
+// was. Returns with the user pair set; the caller redraws the main screen.
 EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors);
 
 // Clears the screen, draws the entry form and waits for ENTER or ESCAPE.

@@ -6,7 +6,7 @@ import struct
 import unittest
 from decimal import ROUND_HALF_UP, Decimal
 
-from terminal_session import (ENTER, ESCAPE, PAGE_DOWN, PAGE_UP, TITLE, Session, main,
+from terminal_session import (DOWN, ENTER, ESCAPE, PAGE_DOWN, PAGE_UP, TITLE, UP, Session, main,
                               move_bar, type_line, wait_main_screen)
 
 # Three categories whose growth rate works out by hand:
@@ -165,6 +165,37 @@ def enter_data(s):
     return listing
 
 
+# One category whose growth calculation overflows, and one rejected with N.
+OVERFLOWING = ["999999900", "0", "0", "0", "0", "999999900", "0", "999999900"]
+REJECTED = ["700", "2000", "0.2", "5", "0.09", "30", "500", "100"]
+
+
+def unfinished_entry(s, figures, reply):
+    """From the main screen after a confirmed analysis: a one-category entry
+    answered with `reply` that leaves no new analysis, then ESCAPE at the
+    form that follows."""
+    s.send(UP)
+    wait_main_screen(s, bar=8)
+    s.send(ENTER)
+    s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
+    s.send(ENTER)
+    s.wait_cursor(3, 63)
+    type_line(s, "1")
+    for row, figure in zip((5, 7, 9, 11, 13, 15, 17, 19), figures):
+        s.wait_cursor(row, 63)
+        type_line(s, figure)
+    s.wait_cursor(21, 32)
+    type_line(s, reply)
+    if reply != "n":
+        s.wait_text(3, 5, "Overflow")
+        s.send(b" ")
+    s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
+    s.send(ESCAPE)
+    wait_main_screen(s, bar=8)
+    s.send(DOWN)
+    wait_main_screen(s, bar=9)
+
+
 def enter_titles(s):
     s.send(ENTER)
     for row, text in zip((3, 5, 7, 9), TITLES):
@@ -244,6 +275,32 @@ class AnalysisTest(unittest.TestCase):
         expected = printer_listing()
         self.assertEqual(printed.split(b"\r\n"), expected.split(b"\r\n"))
         self.assertEqual(printed, expected)
+
+    def test_report_after_an_overflowing_entry_is_the_previous_analysis(self):
+        s = self.s
+        enter_data(s)
+        unfinished_entry(s, OVERFLOWING, "y")
+        enter_titles(s)
+        s.send(b"p")
+        s.wait_text(8, 5, "PRINTER REPORT")
+        s.send(b" ")
+        wait_main_screen(s, bar=9)
+        with open(s.printer_file, "rb") as f:
+            self.assertEqual(f.read().split(b"\r\n"), printer_listing().split(b"\r\n"))
+
+    def test_screen_report_after_a_rejected_entry_is_the_previous_analysis(self):
+        s = self.s
+        enter_data(s)
+        unfinished_entry(s, REJECTED, "n")
+        enter_titles(s)
+        s.send(b"s")
+        s.wait_text(24, 5, "Page 1")
+        self.assert_rows(page_one(), "page 1")
+        s.send(PAGE_DOWN)
+        s.wait_text(24, 5, "Page 2")
+        self.assert_rows(page_two(), "page 2")
+        s.send(ESCAPE)
+        wait_main_screen(s, bar=9)
 
 
 if __name__ == "__main__":
