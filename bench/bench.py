@@ -37,6 +37,8 @@ QUIET_S = 0.3            # silence that ends a response of unknown length
 IDLE_S = 10.0            # idle CPU window
 MOVES = 200              # timed menu moves
 STARTS = 10              # start-ups timed
+VIEWS = 5                # viewer listings timed
+VIEWER_SKIP_BYTES = 1 << 20
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 MENU = ["About", "Applications", "Procedures", "Cross-Reference", "Instructions",
@@ -170,6 +172,7 @@ class Merivs(Subject):
         self.dir = tempfile.mkdtemp(prefix="merivs-bench-")
         for entry in os.listdir(data):
             shutil.copy(os.path.join(data, entry), self.dir)
+        self.write_pages()
         self.env = environment()
         self.env["MERIVS_PRINTER"] = os.path.join(self.dir, "printer.out")
 
@@ -206,6 +209,44 @@ class Merivs(Subject):
             pty.until_quiet(0.1)
         pty.send(b"s")
         return pty.until_quiet()[0]
+
+    def write_pages(self):
+        """About becomes one full page of 22 lines; Applications a megabyte of
+        bytes the viewer drops (so only its per-byte work counts) and one line."""
+        with open(os.path.join(self.dir, "merivs1.txt"), "wb") as f:
+            f.write(b"".join(b"%02d " % i + b"x" * 76 + b"\r\n" for i in range(1, 23)))
+        with open(os.path.join(self.dir, "merivs2.txt"), "wb") as f:
+            f.write(b"\x01" * VIEWER_SKIP_BYTES + b"The end\r\n")
+
+    def viewer_times(self, pty):
+        """Milliseconds from ENTER to the whole listing of the two pages of
+        write_pages: the medians over VIEWS runs. The bar starts and ends on
+        "About"."""
+        times = {}
+        for name, downs in (("viewer_page", 0), ("viewer_skip", 1)):
+            for _ in range(downs):
+                pty.send(pty.arrow(b"B"))
+                pty.until_quiet(0.1)
+            # The first listing starts from other colours and cursor than
+            # the rest: learn the size from the second.
+            for _ in range(2):
+                pty.send(b"\r")
+                size = pty.until_quiet(3.0)[0]
+                pty.send(b"x")
+                pty.until_quiet()
+            runs = []
+            for _ in range(VIEWS):
+                sent = time.perf_counter()
+                pty.send(b"\r")
+                runs.append((pty.until_bytes(size, timeout=30.0) - sent) * 1000.0)
+                pty.until_quiet(0.05)
+                pty.send(b"x")
+                pty.until_quiet()
+            times[name] = statistics.median(runs)
+            for _ in range(downs):
+                pty.send(pty.arrow(b"A"))
+                pty.until_quiet(0.1)
+        return times
 
     def cleanup(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -286,6 +327,7 @@ def measure(subject):
     results["idle_menu"] = pty.idle_cpu_percent()
 
     if isinstance(subject, Merivs):
+        results.update(subject.viewer_times(pty))
         results["colour_bytes"] = subject.colour_step(pty)
         results["page_bytes"] = subject.open_page(pty)
         results["idle_page"] = pty.idle_cpu_percent()
@@ -311,6 +353,8 @@ ROWS_SHOWN = [
     ("latency_median", "menu move latency, median ms", "%.3f"),
     ("latency_p99", "menu move latency, p99 ms", "%.3f"),
     ("startup", "start-up to first frame, ms", "%.2f"),
+    ("viewer_page", "viewer, one full page listed, ms", "%.2f"),
+    ("viewer_skip", "viewer, 1 MiB of dropped bytes, ms", "%.1f"),
     ("idle_menu", "CPU idle at the menu, %", "%.3f"),
     ("idle_page", "CPU idle on a page, %", "%.3f"),
     ("peak_rss", "peak resident memory, MB", "%.2f"),
