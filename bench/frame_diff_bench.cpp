@@ -12,7 +12,8 @@ namespace {
 
 class NoKeys : public KeySource {
   public:
-    std::string read_key(int) override { return {}; }
+    std::string wait_key() override { return {}; }
+    std::string poll_key() override { return {}; }
     void discard_pending() override {}
 };
 

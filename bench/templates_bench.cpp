@@ -44,7 +44,8 @@ namespace {
 class ReplyKeys : public merivs::KeySource, public merivs::Display, public merivs::PrinterPort {
   public:
     explicit ReplyKeys(std::string_view reply) : reply_(reply) {}
-    std::string read_key(int) override {
+    std::string poll_key() override { return {}; }
+    std::string wait_key() override {
         if (next_ == reply_.size()) {
             next_ = 0;
             return "\r";

@@ -27,7 +27,8 @@ class NullDisplay : public merivs::Display {
 
 class NullKeys : public merivs::KeySource {
   public:
-    std::string read_key(int) override { return {}; }
+    std::string wait_key() override { return {}; }
+    std::string poll_key() override { return {}; }
     void discard_pending() override {}
 };
 

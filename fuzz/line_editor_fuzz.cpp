@@ -50,7 +50,8 @@ class NullPrinter : public merivs::PrinterPort {
 // (an empty answer is never refused, so every read ends).
 class ScriptedKeys : public merivs::KeySource {
   public:
-    std::string read_key(int) override {
+    std::string poll_key() override { return {}; }
+    std::string wait_key() override {
         if (script.empty()) return keys::kEnter;
         std::string key = std::move(script.front());
         script.pop_front();

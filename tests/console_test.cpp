@@ -159,10 +159,9 @@ TEST_F(ConsoleTest, CharAtReadsZeroAsBlank) {
     EXPECT_EQ(con.char_at(4, 5), 219);
 }
 
-TEST_F(ConsoleTest, PollNeverWaitsYetAnIdleCallerGetsTheTypedKey) {
-    hc.keys.type("x");
-    EXPECT_EQ(con.poll_key(), "");   // fresh output: no wait
-    EXPECT_EQ(con.poll_key(), "x");  // second quiet poll parks in the key source
+TEST_F(ConsoleTest, PollNeverWaitsEvenWhenNothingHappens) {
+    // The script is empty, so any wait would end the test.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(con.poll_key(), "");
     hc.keys.type_now("y");
     EXPECT_EQ(con.poll_key(), "y");
 }
@@ -176,11 +175,26 @@ TEST_F(ConsoleTest, DrawingBetweenPollsKeepsThemFromWaiting) {
     EXPECT_EQ(hc.keys.remaining(), 1u);
 }
 
-TEST_F(ConsoleTest, ScreenIsShownBeforeWaiting) {
+TEST_F(ConsoleTest, ScreenIsShownBeforeWaitingButNotForKeysTypedAhead) {
     hc.keys.type("x");
     con.put_text("a");
-    const int before = hc.display.presents;
+    int before = hc.display.presents;
     EXPECT_EQ(con.wait_key(), "x");
+    EXPECT_GT(hc.display.presents, before);
+
+    // Keys already typed are taken at once: a quick run of keys draws at
+    // most one frame on the way, not one per key.
+    hc.keys.type_now("1");
+    hc.keys.type_now("2");
+    hc.keys.type_now("3");
+    hc.keys.type("4");
+    before = hc.display.presents;
+    for (const char* key : {"1", "2", "3"}) {
+        con.put_text(key);
+        EXPECT_EQ(con.wait_key(), key);
+    }
+    EXPECT_LE(hc.display.presents, before + 1);
+    EXPECT_EQ(con.wait_key(), "4");
     EXPECT_GT(hc.display.presents, before);
 }
 

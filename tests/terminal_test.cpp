@@ -174,16 +174,15 @@ TEST(TerminalTest, ReadsKeys) {
     Pty pty;
     auto terminal = open_on(pty);
     ASSERT_TRUE(terminal);
-    EXPECT_EQ(terminal->read_key(0), "");
-    EXPECT_EQ(terminal->read_key(20), "");
+    EXPECT_EQ(terminal->poll_key(), "");
 
     pty.type("\x1b[Bx\r");
-    EXPECT_EQ(terminal->read_key(2000), keys::kDown);
-    EXPECT_EQ(terminal->read_key(2000), "x");
-    EXPECT_EQ(terminal->read_key(2000), keys::kEnter);
+    EXPECT_EQ(terminal->wait_key(), keys::kDown);
+    EXPECT_EQ(terminal->wait_key(), "x");
+    EXPECT_EQ(terminal->wait_key(), keys::kEnter);
 
     pty.type("\x1b");
-    EXPECT_EQ(terminal->read_key(2000), keys::kEscape);
+    EXPECT_EQ(terminal->wait_key(), keys::kEscape);
 }
 
 TEST(TerminalTest, DiscardPendingDropsTypedAheadKeys) {
@@ -193,7 +192,7 @@ TEST(TerminalTest, DiscardPendingDropsTypedAheadKeys) {
     pty.type("abc");
     pty.wait_for_input();
     terminal->discard_pending();
-    EXPECT_EQ(terminal->read_key(0), "");
+    EXPECT_EQ(terminal->poll_key(), "");
 }
 
 TEST(TerminalTest, SmallTerminalShowsNoticeThenRepaints) {
@@ -205,18 +204,18 @@ TEST(TerminalTest, SmallTerminalShowsNoticeThenRepaints) {
 
     pty.resize(30, 70);
     raise(SIGWINCH);
-    EXPECT_EQ(terminal->read_key(0), "");
+    EXPECT_EQ(terminal->poll_key(), "");
     EXPECT_TRUE(pty.wait_for("Please enlarge the terminal to 80x25 (now 70x30)"));
     terminal->present(hello_screen(), 1, 1, false);
 
     pty.resize(10, 30);
     raise(SIGWINCH);
-    EXPECT_EQ(terminal->read_key(0), "");
+    EXPECT_EQ(terminal->poll_key(), "");
     EXPECT_TRUE(pty.wait_for("Enlarge to 80x25 (now 30x10)"));
 
     pty.resize(30, 100);
     raise(SIGWINCH);
-    EXPECT_EQ(terminal->read_key(0), "");
+    EXPECT_EQ(terminal->poll_key(), "");
     EXPECT_TRUE(pty.wait_for("HELLO", 2));
     const std::string out = pty.output();
     EXPECT_NE(out.find("\x1b[2J", out.find("Enlarge to")), std::string::npos);
@@ -236,7 +235,7 @@ pid_t child_with_terminal(Pty& pty, int signal_number) {
     if (!terminal) _exit(3);
     terminal->present(hello_screen(), 1, 1, false);
     raise(signal_number);
-    for (;;) terminal->read_key(100);
+    for (;;) terminal->wait_key();
 }
 
 class FatalSignalTest : public ::testing::TestWithParam<int> {};

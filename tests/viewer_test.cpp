@@ -39,14 +39,14 @@ class PagingKeys : public HeadlessKeys {
     std::function<void()> on_wait;
     std::map<int, std::string> at_poll;
 
-    std::string read_key(int timeout_ms) override {
-        if (timeout_ms == 0) {
-            const auto key = at_poll.find(++polls_);
-            if (key != at_poll.end()) type_now(key->second);
-        } else if (on_wait) {
-            on_wait();
-        }
-        return HeadlessKeys::read_key(timeout_ms);
+    std::string poll_key() override {
+        const auto key = at_poll.find(++polls_);
+        if (key != at_poll.end()) type_now(key->second);
+        return HeadlessKeys::poll_key();
+    }
+    std::string wait_key() override {
+        if (on_wait) on_wait();
+        return HeadlessKeys::wait_key();
     }
 
   private:

@@ -187,7 +187,7 @@ bool draw_entry_form(Console& console, const UserColors& colors) {
         console.put_line(kLabels[k]);
     }
     for (;;) {
-        const std::string entry_key = console.poll_key();
+        const std::string entry_key = console.wait_key();
         if (entry_key == keys::kEscape) return true;
         if (entry_key == keys::kEnter) break;
     }

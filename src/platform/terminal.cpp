@@ -307,22 +307,23 @@ void Terminal::read_size() {
     }
 }
 
-std::string Terminal::read_key(int timeout_ms) {
-    const std::int64_t start = now_ms();
+std::string Terminal::wait_key() {
+    return next_key(true);
+}
+
+std::string Terminal::poll_key() {
+    return next_key(false);
+}
+
+std::string Terminal::next_key(bool block) {
     for (bool polled = false;; polled = true) {
         const std::int64_t now = now_ms();
         decoder_.expire(now);
         if (auto key = decoder_.next_key()) return *std::move(key);
-        int wait = -1;
-        if (timeout_ms >= 0) {
-            const std::int64_t left = start + timeout_ms - now;
-            if (left <= 0 && polled) return {};
-            wait = static_cast<int>(std::max<std::int64_t>(left, 0));
-        }
-        if (const auto deadline = decoder_.pending_deadline()) {
-            const int until_deadline = static_cast<int>(std::max<std::int64_t>(*deadline - now, 0));
-            wait = wait < 0 ? until_deadline : std::min(wait, until_deadline);
-        }
+        if (!block && polled) return {};
+        int wait = block ? -1 : 0;
+        if (const auto deadline = decoder_.pending_deadline(); deadline && block)
+            wait = static_cast<int>(std::max<std::int64_t>(*deadline - now, 0));
         pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}};
         const int ready = poll(fds, 2, wait);
         if (ready < 0) {

@@ -57,9 +57,10 @@ class Terminal : public Display, public KeySource {
     Terminal& operator=(const Terminal&) = delete;
 
     void present(const Screen& screen, int row, int col, bool cursor_visible) override;
-    // Also acts on window size changes and on resumption after a stop while
-    // it waits. Throws TerminalClosed when input has ended.
-    std::string read_key(int timeout_ms) override;
+    // Both also act on window size changes and on resumption after a stop.
+    // They throw TerminalClosed when input has ended.
+    std::string wait_key() override;
+    std::string poll_key() override;
     void discard_pending() override;
 
     // Undoes every change made to the terminal, last first. Safe to call
@@ -78,6 +79,7 @@ class Terminal : public Display, public KeySource {
     void install_handlers();
     void push_undo(Undo undo);
     void enter_raw_mode();
+    std::string next_key(bool block);
     void read_input();
     void handle_wakeups();
     void read_size();

@@ -75,7 +75,7 @@ void report_menu(Console& console, const AnalysisData& data, ReportTitles& title
     ask_titles(console, titles, colors);
     draw_destination_menu(console, colors);
     for (;;) {
-        const std::string key = console.poll_key();
+        const std::string key = console.wait_key();
         if (key == keys::kEnter) break;
         const std::string letter = keys::upper(key);
         if (letter == "S") {

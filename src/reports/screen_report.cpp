@@ -12,7 +12,7 @@ void report_to_screen(Console& console, const AnalysisData& data, const ReportTi
     int page = 1;
     draw_report_page(console, page, PageForm::kScreen, data, titles);
     for (;;) {
-        const std::string key = console.poll_key();
+        const std::string key = console.wait_key();
         if (key == keys::kEscape) return;
         const bool turn = key == keys::kPageDown || key == keys::kPageUp;
         if (key == keys::kEnter) {

@@ -51,7 +51,7 @@ void start_up(App& app) {
 void main_loop(App& app) {
     bool exit_requested = false;
     while (!exit_requested) {
-        const std::string key = app.console.poll_key();
+        const std::string key = app.console.wait_key();
         if (key == keys::kUp) move_bar(app, Move::kUp);
         if (key == keys::kDown) move_bar(app, Move::kDown);
         if (key == keys::kEnter) exit_requested = dispatch_menu_row(app) == MenuResult::kExit;

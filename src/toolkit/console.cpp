@@ -141,33 +141,21 @@ void Console::present() {
     last_present_ = std::chrono::steady_clock::now();
 }
 
-std::string Console::poll_key() {
+void Console::present_if_due() {
     if (dirty_ && std::chrono::steady_clock::now() - last_present_ >= kOutputFlushInterval)
         present();
-    std::string key = keys_.read_key(0);
-    const bool drew = drawn_since_poll_;
-    drawn_since_poll_ = false;
-    if (!key.empty()) {
-        quiet_polls_ = 0;
-        return key;
-    }
-    quiet_polls_ = drew ? 1 : quiet_polls_ + 1;
-    if (quiet_polls_ < 2) return key;
-    // Nothing happens between two empty polls: park in the key source
-    // instead of spinning.
-    if (dirty_) present();
-    key = keys_.read_key(kIdleWaitMs);
-    if (!key.empty()) quiet_polls_ = 0;
-    return key;
+}
+
+std::string Console::poll_key() {
+    present_if_due();
+    return keys_.poll_key();
 }
 
 std::string Console::wait_key() {
-    quiet_polls_ = 0;
-    for (;;) {
-        present();
-        std::string key = keys_.read_key(-1);
-        if (!key.empty()) return key;
-    }
+    std::string key = poll_key();
+    if (!key.empty()) return key;
+    present();
+    return keys_.wait_key();
 }
 
 std::string Console::read_raw_line(std::string_view prompt) {
@@ -244,10 +232,8 @@ std::string Console::edit_line() {
     cursor_visible_ = true;
     for (;;) {
         place_edit_cursor(cursor, text.size());
-        present();
-        const std::string key = keys_.read_key(-1);
+        const std::string key = wait_key();
         const std::size_t old_length = text.size();
-        if (key.empty()) continue;
         if (keys::is_extended(key)) {
             if (key == keys::kLeft && cursor > 0) --cursor;
             if (key == keys::kRight && cursor < text.size()) ++cursor;

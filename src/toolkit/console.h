@@ -19,8 +19,6 @@ namespace merivs {
 class Console {
   public:
     static constexpr int kMaxFieldLength = 255;
-    // An idle poll waits this long for a key (see poll_key).
-    static constexpr int kIdleWaitMs = 250;
 
     Console(KeySource& keys, Display& display, PrinterPort& printer);
 
@@ -52,15 +50,11 @@ class Console {
     int cursor_row() const;
     int cursor_col() const;
 
-    // Never waits for the user: "" when no key is waiting. An idle caller
-    // (nothing drawn since two empty polls) is parked in the key source for
-    // up to kIdleWaitMs, so polling loops cost no CPU.
+    // Never waits for the user: "" when no key is waiting. For loops that
+    // keep working between polls; their output is shown at a steady rate.
     std::string poll_key();
-    // For a loop that keeps working between polls without drawing each time
-    // (the file viewer dropping line feeds): the next empty poll is not taken
-    // for idleness and never parks.
-    void note_busy() { drawn_since_poll_ = true; }
-    // Waits for one key, showing the screen first.
+    // Waits for one key. The screen is shown first unless a key is already
+    // waiting, so a quick run of keys draws one frame, not one per key.
     std::string wait_key();
     // Drops every key typed ahead.
     void discard_typeahead() { keys_.discard_pending(); }
@@ -78,7 +72,7 @@ class Console {
     void present();
 
   private:
-    // Long output without polls is still shown at this rate.
+    // Output made while keys keep coming is still shown at this rate.
     static constexpr std::chrono::milliseconds kOutputFlushInterval{20};
 
     struct EditPosition {
@@ -89,10 +83,8 @@ class Console {
     void check_position(int row, int col) const;
     void put_char(unsigned char c);
     void settle_pending_wrap();
-    void mark_drawn() {
-        dirty_ = true;
-        drawn_since_poll_ = true;
-    }
+    void mark_drawn() { dirty_ = true; }
+    void present_if_due();
     Cell blank() const;
 
     // The line editor: the text starts at edit_row_, edit_col_ and wraps
@@ -112,8 +104,6 @@ class Console {
     int fg_ = 7;
     int bg_ = 0;
     bool dirty_ = true;
-    bool drawn_since_poll_ = true;
-    int quiet_polls_ = 0;
     bool cursor_visible_ = false;
     std::chrono::steady_clock::time_point last_present_{};
     int edit_row_ = 1;

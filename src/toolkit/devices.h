@@ -16,13 +16,15 @@ class Display {
     virtual void present(const Screen& screen, int row, int col, bool cursor_visible) = 0;
 };
 
-// Where keys come from.
+// Where keys come from. A key text is one character, or a 0 byte followed
+// by the scan code of an extended key.
 class KeySource {
   public:
     virtual ~KeySource() = default;
-    // The next key text, or "" when none arrives within `timeout_ms`
-    // (0: do not wait at all; negative: wait until a key comes).
-    virtual std::string read_key(int timeout_ms) = 0;
+    // The next key; blocks until one comes.
+    virtual std::string wait_key() = 0;
+    // The next key when one is already typed; otherwise "" at once.
+    virtual std::string poll_key() = 0;
     // Drops every key typed ahead.
     virtual void discard_pending() = 0;
 };

@@ -21,9 +21,8 @@ class OffscreenConsole {
 
   private:
     struct NoKeys : KeySource {
-        std::string read_key(int) override {
-            throw std::logic_error("offscreen console read a key");
-        }
+        std::string wait_key() override { throw std::logic_error("offscreen console read a key"); }
+        std::string poll_key() override { return wait_key(); }
         void discard_pending() override {}
     };
     struct NoDisplay : Display {

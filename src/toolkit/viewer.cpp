@@ -31,9 +31,7 @@ void list_bytes(Console& console, const std::string& bytes) {
             console.clear_screen();
             if (stopped) return;
         }
-        // Reading the file is work even when the byte draws nothing, so
-        // this poll must never idle; a key other than ESCAPE is lost here.
-        console.note_busy();
+        // A key other than ESCAPE is lost here.
         if (console.poll_key() == keys::kEscape) return;
         if (shown(static_cast<unsigned char>(byte))) console.put_text({&byte, 1});
     }

@@ -13,16 +13,18 @@ void HeadlessKeys::type_line(std::string_view chars) {
     type("\r");
 }
 
-std::string HeadlessKeys::read_key(int timeout_ms) {
-    if (!immediate_.empty()) {
-        std::string key = std::move(immediate_.front());
-        immediate_.pop_front();
-        return key;
-    }
-    if (timeout_ms == 0) return {};
+std::string HeadlessKeys::wait_key() {
+    if (!immediate_.empty()) return poll_key();
     if (typed_.empty()) throw ScriptExhausted();
     std::string key = std::move(typed_.front());
     typed_.pop_front();
+    return key;
+}
+
+std::string HeadlessKeys::poll_key() {
+    if (immediate_.empty()) return {};
+    std::string key = std::move(immediate_.front());
+    immediate_.pop_front();
     return key;
 }
 

@@ -17,9 +17,9 @@ class ScriptExhausted : public std::runtime_error {
     ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
-// Scripted keys. type() keys reach the program when it waits for the user
-// (an idle poll or a blocking read); type_now() keys reach the very next
-// poll, as keys struck while the program is busy drawing.
+// Scripted keys. type() keys reach the program when it waits for a key;
+// type_now() keys are already typed, so they reach the very next poll or
+// wait, as keys struck while the program is busy drawing.
 class HeadlessKeys : public KeySource {
   public:
     void type(std::string key) { typed_.push_back(std::move(key)); }
@@ -30,7 +30,8 @@ class HeadlessKeys : public KeySource {
     void type_now(std::string key) { immediate_.push_back(std::move(key)); }
     std::size_t remaining() const { return typed_.size() + immediate_.size(); }
 
-    std::string read_key(int timeout_ms) override;
+    std::string wait_key() override;
+    std::string poll_key() override;
     void discard_pending() override { immediate_.clear(); }
 
   private:
