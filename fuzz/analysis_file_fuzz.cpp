@@ -39,7 +39,7 @@ bool title_ok(const std::string& title) {
 
 void check_analysis(const merivs::AnalysisFile& file) {
     const merivs::AnalysisData& data = file.data;
-    const float count = data.category_count;
+    const float count = data.category_count();
     check(count >= 1 && count <= 10 && count == std::floor(count), "one to ten categories");
     const auto entries = static_cast<std::size_t>(count) + 1;
     for (const std::vector<float>* table :

@@ -52,7 +52,7 @@ TEST(AnalysisFile, FullFile) {
     const AnalysisFile file = parse_analysis_file(text);
     const AnalysisData& data = file.data;
 
-    EXPECT_EQ(data.category_count, 3.0f);
+    EXPECT_EQ(data.category_count(), 3.0f);
     EXPECT_EQ(data.equity, 123456792.0f);
     EXPECT_EQ(data.tax_rate, 0.35f);
     EXPECT_EQ(data.dividends, -20.0f);
@@ -174,7 +174,7 @@ TEST(AnalysisFile, OneToTenCategories) {
             rates += ", 0.5";
         }
         const AnalysisData data = parse_analysis_file(good_file({debts, rates})).data;
-        EXPECT_EQ(data.category_count, static_cast<float>(count));
+        EXPECT_EQ(data.category_count(), static_cast<float>(count));
         ASSERT_EQ(data.debt.size(), static_cast<std::size_t>(count) + 1);
         EXPECT_EQ(data.debt[static_cast<std::size_t>(count)], static_cast<float>(count));
         EXPECT_EQ(data.interest_rate.size(), static_cast<std::size_t>(count) + 1);

@@ -20,8 +20,7 @@ struct Inputs {
 AnalysisData record(const Inputs& in) {
     AnalysisData data;
     init_analysis_data(data);
-    data.category_count = static_cast<float>(in.debts.size());
-    resize_category_tables(data);
+    data.set_category_count(static_cast<float>(in.debts.size()));
     for (std::size_t i = 1; i <= in.debts.size(); ++i) data.debt[i] = in.debts[i - 1];
     data.equity = in.equity;
     data.beginning_assets = in.assets;

@@ -51,13 +51,13 @@ void expect_same_record(const AnalysisData& got, const AnalysisData& want) {
     const auto same = [](float a, float b) {
         return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
     };
+    EXPECT_TRUE(same(got.category_count(), want.category_count()));
     for (const auto field :
-         {&AnalysisData::category_count, &AnalysisData::equity, &AnalysisData::tax_rate,
-          &AnalysisData::dividends, &AnalysisData::earnings_after_dividends,
-          &AnalysisData::beginning_assets, &AnalysisData::ebit, &AnalysisData::eoa,
-          &AnalysisData::total_debt, &AnalysisData::total_debt_to_equity,
-          &AnalysisData::leverage_sum, &AnalysisData::retention_ratio,
-          &AnalysisData::growth_rate}) {
+         {&AnalysisData::equity, &AnalysisData::tax_rate, &AnalysisData::dividends,
+          &AnalysisData::earnings_after_dividends, &AnalysisData::beginning_assets,
+          &AnalysisData::ebit, &AnalysisData::eoa, &AnalysisData::total_debt,
+          &AnalysisData::total_debt_to_equity, &AnalysisData::leverage_sum,
+          &AnalysisData::retention_ratio, &AnalysisData::growth_rate}) {
         EXPECT_TRUE(same(got.*field, want.*field)) << got.*field << " for " << want.*field;
     }
     for (const auto table :
@@ -152,7 +152,7 @@ TEST_F(DataEntryTest, OneCategoryIsAskedEchoedAndComputed) {
     EXPECT_EQ(hc.cell(21, 32).bg, 7);
     EXPECT_EQ(hc.cell(19, 62).fg, 0);
 
-    EXPECT_EQ(data.category_count, 1.0f);
+    EXPECT_EQ(data.category_count(), 1.0f);
     EXPECT_EQ(data.debt.size(), 2u);
     EXPECT_EQ(data.debt[1], 1500.0f);
     EXPECT_EQ(data.interest_rate[1], 0.05f);
@@ -263,7 +263,7 @@ TEST_F(DataEntryTest, CountBelowOneGivesOneCategory) {
         for (std::string_view figure : {"100", "1", "0", "0", "0.1", "0", "1", "0", "y"})
             console.keys.type_line(figure);
         EXPECT_EQ(enter_data(console.console, record, colors), EntryOutcome::kConfirmed);
-        EXPECT_EQ(record.category_count, 1.0f);
+        EXPECT_EQ(record.category_count(), 1.0f);
         EXPECT_EQ(record.debt[1], 100.0f);
         EXPECT_EQ(console.row(3, 61, 73), "#           1");
         // One category: the confirmation stands on the form's footer line.
@@ -279,7 +279,7 @@ TEST_F(DataEntryTest, CountOfTenAndAHalfIsRefused) {
     for (int i = 0; i < 10; ++i) replies({"0.01"});
     replies({"0", "1", "0", "y"});
     EXPECT_EQ(run(), EntryOutcome::kConfirmed);
-    EXPECT_EQ(data.category_count, 10.0f);
+    EXPECT_EQ(data.category_count(), 10.0f);
     ASSERT_EQ(data.debt.size(), 11u);
     EXPECT_EQ(data.debt[10], 10.0f);
     EXPECT_EQ(hc.row(13, 8, 35), "J" + blanks(11) + "$          10.00");
@@ -329,7 +329,7 @@ TEST_F(DataEntryTest, HalfCountIsShownRoundedButTwoCategoriesAreAsked) {
     replies({"2.5", "100", "200", "1000", "0.3", "10", "0.05", "0.06", "20", "1000", "150"});
     hc.keys.type_line("");
     EXPECT_EQ(run(), EntryOutcome::kConfirmed);
-    EXPECT_EQ(data.category_count, 2.5f);
+    EXPECT_EQ(data.category_count(), 2.5f);
     EXPECT_EQ(data.debt.size(), 3u);
     EXPECT_EQ(hc.row(4, 8, 8), "A");
     EXPECT_EQ(hc.row(5, 8, 8), "B");

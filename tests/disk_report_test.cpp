@@ -153,8 +153,7 @@ TEST_F(DiskReport, ExistingLongerFileIsCutToTheReport) {
 }
 
 TEST_F(DiskReport, RowsFollowTheCountRoundedHalfToEven) {
-    data.category_count = 2.5f;
-    resize_category_tables(data);
+    data.set_category_count(2.5f);
     run("two.txt");
     EXPECT_EQ(contents(dir / "two.txt").size(), 2u * 16 * 81);
     EXPECT_EQ(report_file_rows(data), 16);

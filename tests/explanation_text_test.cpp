@@ -73,8 +73,7 @@ TEST(ExplanationText, SaysWhyAFigureIsUndefined) {
     // ratio of 1E15 is out of the float range.
     AnalysisData cancelling;
     init_analysis_data(cancelling);
-    cancelling.category_count = 2;
-    resize_category_tables(cancelling);
+    cancelling.set_category_count(2);
     cancelling.debt[1] = 1e8f;
     cancelling.debt[2] = -1e8f;
     cancelling.ebit = 1e8f;

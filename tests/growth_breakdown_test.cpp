@@ -25,8 +25,7 @@ AnalysisData computed(std::vector<Debt> debts, float equity, float ebit, float a
                       float dividends, float earnings_after_dividends) {
     AnalysisData data;
     init_analysis_data(data);
-    data.category_count = static_cast<float>(debts.size());
-    resize_category_tables(data);
+    data.set_category_count(static_cast<float>(debts.size()));
     for (std::size_t i = 1; i <= debts.size(); ++i) {
         data.debt[i] = debts[i - 1].amount;
         data.interest_rate[i] = debts[i - 1].rate;

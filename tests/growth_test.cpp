@@ -40,8 +40,7 @@ float exactly_rounded_product(float r, float a, float e) {
 AnalysisData with_categories(std::initializer_list<float> debts,
                              std::initializer_list<float> rates) {
     AnalysisData data;
-    data.category_count = static_cast<float>(debts.size());
-    resize_category_tables(data);
+    data.set_category_count(static_cast<float>(debts.size()));
     int i = 1;
     for (float d : debts) data.debt[i++] = d;
     i = 1;
@@ -189,14 +188,13 @@ TEST(Growth, CategoriesInUseFollowTheRoundedCount) {
     } cases[] = {{2.5f, 3.0f}, {3.5f, 15.0f}, {1.4f, 1.0f}};
     for (const auto& c : cases) {
         AnalysisData data;
-        init_analysis_data(data);
-        for (int i = 1; i <= 5; ++i) data.debt[i] = static_cast<float>(1 << (i - 1));
-        data.category_count = c.count;
+        data.set_category_count(c.count);
+        for (std::size_t i = 1; i < data.debt.size(); ++i)
+            data.debt[i] = static_cast<float>(1 << (i - 1));
         data.equity = 1.0f;
         ASSERT_EQ(compute_growth(data), GrowthOutcome::kComputed);
         EXPECT_EQ(data.total_debt, c.total) << c.count;
-        EXPECT_EQ(data.category_count, c.count);
-        EXPECT_EQ(data.debt_to_equity[5], 0.0f) << c.count;
+        EXPECT_EQ(data.category_count(), c.count);
     }
 }
 
@@ -221,12 +219,12 @@ bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 void expect_identical(const AnalysisData& a, const AnalysisData& b) {
-    for (auto field :
-         {&AnalysisData::category_count, &AnalysisData::equity, &AnalysisData::tax_rate,
-          &AnalysisData::dividends, &AnalysisData::earnings_after_dividends,
-          &AnalysisData::beginning_assets, &AnalysisData::ebit, &AnalysisData::eoa,
-          &AnalysisData::total_debt, &AnalysisData::total_debt_to_equity,
-          &AnalysisData::leverage_sum, &AnalysisData::retention_ratio, &AnalysisData::growth_rate})
+    EXPECT_EQ(bits(a.category_count()), bits(b.category_count()));
+    for (auto field : {&AnalysisData::equity, &AnalysisData::tax_rate, &AnalysisData::dividends,
+                       &AnalysisData::earnings_after_dividends, &AnalysisData::beginning_assets,
+                       &AnalysisData::ebit, &AnalysisData::eoa, &AnalysisData::total_debt,
+                       &AnalysisData::total_debt_to_equity, &AnalysisData::leverage_sum,
+                       &AnalysisData::retention_ratio, &AnalysisData::growth_rate})
         EXPECT_EQ(bits(a.*field), bits(b.*field));
     for (auto table :
          {&AnalysisData::debt, &AnalysisData::interest_rate, &AnalysisData::debt_to_equity,

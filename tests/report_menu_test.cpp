@@ -162,7 +162,7 @@ TEST_F(ReportMenu, FailedReportKeepsTitlesAndRecord) {
         EXPECT_EQ(titles.subtitle, "Year 1990");
         EXPECT_EQ(titles.footnote2, "Unaudited");
         EXPECT_EQ(data.debt, before.debt);
-        EXPECT_EQ(data.category_count, before.category_count);
+        EXPECT_EQ(data.category_count(), before.category_count());
         EXPECT_EQ(data.growth_rate, before.growth_rate);
         EXPECT_EQ(hc.keys.remaining(), 0u);
         EXPECT_EQ(hc.console.fg(), kColors.user_fg);

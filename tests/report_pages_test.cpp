@@ -181,8 +181,7 @@ TEST_F(ReportPages, CategoryLinesFollowTheRoundedCount) {
         std::string letters;
     } cases[] = {{0, "A"}, {1, "A"}, {1.4f, "A"}, {1.5f, "AB"}, {2.5f, "AB"}, {10, "ABCDEFGHIJ"}};
     for (const auto& c : cases) {
-        data.category_count = c.count;
-        resize_category_tables(data);
+        data.set_category_count(c.count);
         EXPECT_EQ(report_category_count(data), static_cast<int>(c.letters.size())) << c.count;
         draw(1);
         EXPECT_EQ(letters_after("Int Rate "), c.letters) << c.count;

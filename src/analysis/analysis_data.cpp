@@ -4,27 +4,28 @@
 
 namespace merivs {
 
-namespace {
-void recreate_tables(AnalysisData& data, int bound) {
+AnalysisData::AnalysisData() {
+    recreate_tables(kInitialTableBound);
+}
+
+void AnalysisData::set_category_count(float count) {
+    category_count_ = count;
+    recreate_tables(std::max(category_limit(*this), 1));
+}
+
+void AnalysisData::recreate_tables(int bound) {
     const auto entries = static_cast<std::size_t>(bound) + 1;
-    for (auto* table :
-         {&data.debt, &data.interest_rate, &data.debt_to_equity, &data.spread, &data.leverage_term})
+    for (auto* table : {&debt, &interest_rate, &debt_to_equity, &spread, &leverage_term})
         table->assign(entries, 0.0f);
 }
-}  // namespace
 
 void init_analysis_data(AnalysisData& data) {
     data = AnalysisData{};
-    recreate_tables(data, AnalysisData::kInitialTableBound);
-}
-
-void resize_category_tables(AnalysisData& data) {
-    recreate_tables(data, category_limit(data));
 }
 
 int category_limit(const AnalysisData& data) {
     // nearbyint under the default rounding mode sends halves to the even neighbour.
-    return static_cast<int>(std::nearbyint(data.category_count));
+    return static_cast<int>(std::nearbyint(data.category_count()));
 }
 
 char category_letter(int category) {

@@ -84,26 +84,25 @@ float ask_scalar(Console& console, int row, char mark, bool (*refused)(float)) {
 void ask_count(Console& console, AnalysisData& data) {
     float count = ask_figure(console, kCountRow, count_refused);
     if (count < 1.0f) count = 1.0f;
-    data.category_count = count;
-    resize_category_tables(data);
+    data.set_category_count(count);
     echo_figure(console, kCountRow, '#', templates::kCount, count);
 }
 
-void put_category_tag(Console& console, int row, int col, std::string_view tag, int category) {
+void put_category_tag(Console& console, int row, int col, std::string_view tag, Category c) {
     console.locate(row, kValueCol);
     console.put_text(kValueBlanks);
     console.locate(row, col);
-    console.put_line(std::string(tag) + category_letter(category));
+    console.put_line(std::string(tag) + c.letter);
 }
 
 // One pass over the debts; false when a debt was refused.
 bool debts_pass(Console& console, AnalysisData& data) {
-    for (int i = 1, n = category_limit(data); i <= n; ++i) {
-        put_category_tag(console, kDebtRow, kDebtTagCol, " Category ", i);
+    for (const Category c : data.categories()) {
+        put_category_tag(console, kDebtRow, kDebtTagCol, " Category ", c);
         console.locate(kDebtRow, kMarkCol);
         const float debt_typed = read_figure(console);
         if (amount_refused(debt_typed)) return false;
-        data.debt[i] = debt_typed;
+        data.debt[c.index()] = debt_typed;
         echo_figure(console, kDebtRow, '$', templates::kAmount, debt_typed);
     }
     return true;
@@ -112,11 +111,11 @@ bool debts_pass(Console& console, AnalysisData& data) {
 // One pass over the interest rates; false when a rate was refused. The
 // refused figure stays in the table until its category is asked again.
 bool interest_rates_pass(Console& console, AnalysisData& data) {
-    for (int i = 1, n = category_limit(data); i <= n; ++i) {
-        put_category_tag(console, kInterestRateRow, kRateTagCol, ")  . . .  Category ", i);
+    for (const Category c : data.categories()) {
+        put_category_tag(console, kInterestRateRow, kRateTagCol, ")  . . .  Category ", c);
         console.locate(kInterestRateRow, kMarkCol);
         const float rate_typed = read_figure(console);
-        data.interest_rate[i] = rate_typed;
+        data.interest_rate[c.index()] = rate_typed;
         if (rate_refused(rate_typed)) return false;
         echo_figure(console, kInterestRateRow, '%', templates::kAmount, rate_typed);
     }
@@ -144,22 +143,22 @@ void show_listing(Console& console, const AnalysisData& data, const UserColors& 
     console.locate(2, 5);
     console.put_line(kListingHeader);
     console.put_line();
-    for (int i = 1, n = category_limit(data); i <= n; ++i) {
-        const int row = i + 3;
+    for (const Category c : data.categories()) {
+        const int row = c.number + 3;
         console.locate(row, 8);
-        console.put_text(std::string(1, category_letter(i)));
+        console.put_text(std::string(1, c.letter));
         console.locate(row, 20);
-        console.put_run(format_figure(templates::kDollarAmount, data.debt[i]));
+        console.put_run(format_figure(templates::kDollarAmount, data.debt[c.index()]));
         // The rate column uses the dollar picture as well.
         console.locate(row, 40);
-        console.put_run(format_figure(templates::kDollarAmount, data.interest_rate[i]));
+        console.put_run(format_figure(templates::kDollarAmount, data.interest_rate[c.index()]));
     }
     console.put_line();
 }
 
 // True when the user accepts the figures: every reply but a lone N or n.
 bool confirm(Console& console, const AnalysisData& data, const UserColors& colors) {
-    if (data.category_count > 1.0f) {
+    if (data.category_count() > 1.0f) {
         show_listing(console, data, colors);
         draw_user_panel(console, colors, 2, 34, 17, 22);
         console.set_color(0, 7);

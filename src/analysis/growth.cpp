@@ -43,20 +43,20 @@ GrowthOutcome compute_growth(AnalysisData& data) {
     substitute_zero(d.equity);
 
     d.total_debt = 0.0f;
-    for (int i = 1, n = category_limit(d); i <= n; ++i)
-        d.total_debt = steps.store(d.debt[i] + d.total_debt);
+    for (const Category c : d.categories())
+        d.total_debt = steps.store(d.debt[c.index()] + d.total_debt);
     d.total_debt_to_equity = steps.store(d.total_debt / d.equity);
 
-    for (int i = 1, n = category_limit(d); i <= n; ++i)
-        d.debt_to_equity[i] = steps.store(d.debt[i] / d.equity);
-    for (int i = 1, n = category_limit(d); i <= n; ++i)
-        d.spread[i] = steps.store(d.eoa - d.interest_rate[i]);
-    for (int i = 1, n = category_limit(d); i <= n; ++i)
-        d.leverage_term[i] = steps.store(d.debt_to_equity[i] * d.spread[i]);
+    for (const Category c : d.categories())
+        d.debt_to_equity[c.index()] = steps.store(d.debt[c.index()] / d.equity);
+    for (const Category c : d.categories())
+        d.spread[c.index()] = steps.store(d.eoa - d.interest_rate[c.index()]);
+    for (const Category c : d.categories())
+        d.leverage_term[c.index()] = steps.store(d.debt_to_equity[c.index()] * d.spread[c.index()]);
 
     d.leverage_sum = d.leverage_term[1];
-    for (int i = 2, n = category_limit(d); i <= n; ++i)
-        d.leverage_sum = steps.store(d.leverage_sum + d.leverage_term[i]);
+    for (const Category c : d.categories().without_first())
+        d.leverage_sum = steps.store(d.leverage_sum + d.leverage_term[c.index()]);
 
     const float eoa_plus_leverage = steps.store(d.eoa + d.leverage_sum);
     const float after_tax_factor = steps.store(1.0f - d.tax_rate);

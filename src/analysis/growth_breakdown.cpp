@@ -36,10 +36,10 @@ GrowthBreakdown break_down_growth(const AnalysisData& data) {
     GrowthBreakdown breakdown;
     breakdown.base_term = product(retention, after_tax, data.eoa);
     breakdown.base_share = quotient(breakdown.base_term, data.growth_rate);
-    for (int i = 1, n = category_limit(data); i <= n; ++i) {
-        const auto at = static_cast<std::size_t>(i);
+    for (const Category c : data.categories()) {
+        const std::size_t at = c.index();
         GrowthBreakdown::Category category;
-        category.category = i;
+        category.category = c.number;
         category.term = product(retention, after_tax, data.leverage_term[at]);
         category.share = quotient(category.term, data.growth_rate);
         category.rate_above_eoa = data.interest_rate[at] > data.eoa;

@@ -220,11 +220,10 @@ AnalysisFile Reader::finish() {
         if (kFields[i].kind != Kind::kTitle && given_on_[i] == 0)
             fail(0, std::string(kFields[i].name) + " is missing");
     const std::size_t count = debts_->size();
-    file_.data.category_count = static_cast<float>(count);
-    resize_category_tables(file_.data);
-    for (std::size_t i = 1; i <= count; ++i) {
-        file_.data.debt[i] = (*debts_)[i - 1];
-        file_.data.interest_rate[i] = (*rates_)[i - 1];
+    file_.data.set_category_count(static_cast<float>(count));
+    for (const Category c : file_.data.categories()) {
+        file_.data.debt[c.index()] = (*debts_)[c.index() - 1];
+        file_.data.interest_rate[c.index()] = (*rates_)[c.index() - 1];
     }
     return file_;
 }

@@ -43,8 +43,8 @@ std::vector<std::string> analysis_warnings(const AnalysisData& inputs) {
     // Summed in double so that only the typed figures' own rounding remains.
     double equity_and_debt = inputs.equity;
     double largest = std::max(std::fabs(inputs.equity), std::fabs(inputs.beginning_assets));
-    for (int i = 1, n = category_limit(inputs); i <= n; ++i) {
-        const float debt = inputs.debt[static_cast<std::size_t>(i)];
+    for (const Category c : inputs.categories()) {
+        const float debt = inputs.debt[c.index()];
         equity_and_debt += debt;
         largest = std::max(largest, static_cast<double>(std::fabs(debt)));
     }

@@ -46,8 +46,8 @@ class Row {
     bool first_ = true;
 };
 
-std::string category_column(std::string_view name, int category) {
-    return std::string(name) + "_" + category_letter(category);
+std::string category_column(std::string_view name, Category c) {
+    return std::string(name) + "_" + c.letter;
 }
 
 std::string header(int categories, bool explain, bool crlf) {
@@ -56,16 +56,16 @@ std::string header(int categories, bool explain, bool crlf) {
     for (std::string_view name : kTitleColumns) row.field(name);
     row.field("category_count");
     for (const ScalarField& field : kScalarFields) row.field(field.name);
-    for (int i = 1; i <= categories; ++i)
+    for (const Category c : categories_up_to(categories))
         for (const CategoryField& field : kCategoryFields)
-            row.field(category_column(field.name, i));
+            row.field(category_column(field.name, c));
     if (explain) {
         row.field("base_term");
         row.field("base_share");
-        for (int i = 1; i <= categories; ++i) {
-            row.field(category_column("term", i));
-            row.field(category_column("share", i));
-            row.field(category_column("rate_above_eoa", i));
+        for (const Category c : categories_up_to(categories)) {
+            row.field(category_column("term", c));
+            row.field(category_column("share", c));
+            row.field(category_column("rate_above_eoa", c));
         }
         for (std::string_view name : {"break_even_rate", "textbook_retention",
                                       "textbook_growth_rate", "growth_ratio", "warnings"})
@@ -84,10 +84,10 @@ std::string item_row(const BatchItem& item, int categories, bool explain, bool c
         row.field(cp437::text_to_utf8(*title));
     row.field(std::to_string(count));
     for (const ScalarField& field : kScalarFields) row.number(data.*field.member);
-    for (int i = 1; i <= categories; ++i) {
+    for (const Category c : categories_up_to(categories)) {
         for (const CategoryField& field : kCategoryFields) {
-            if (i <= count) {
-                row.number((data.*field.table)[static_cast<std::size_t>(i)]);
+            if (c.number <= count) {
+                row.number((data.*field.table)[c.index()]);
             } else {
                 row.empty();
             }
@@ -97,10 +97,9 @@ std::string item_row(const BatchItem& item, int categories, bool explain, bool c
         const GrowthBreakdown breakdown = break_down_growth(data);
         row.number(breakdown.base_term);
         row.number(breakdown.base_share);
-        for (int i = 1; i <= categories; ++i) {
-            if (i <= count) {
-                const GrowthBreakdown::Category& category =
-                    breakdown.categories[static_cast<std::size_t>(i - 1)];
+        for (const Category c : categories_up_to(categories)) {
+            if (c.number <= count) {
+                const GrowthBreakdown::Category& category = breakdown.categories[c.index() - 1];
                 row.number(category.term);
                 row.number(category.share);
                 row.field(category.rate_above_eoa ? "true" : "false");

@@ -57,13 +57,12 @@ void scalars(JsonWriter& json, const AnalysisData& data, bool inputs) {
 void categories(JsonWriter& json, const AnalysisData& data) {
     json.key("categories");
     json.begin_array();
-    for (int i = 1, n = category_limit(data); i <= n; ++i) {
+    for (const Category c : data.categories()) {
         json.begin_object();
         json.key("letter");
-        json.string(std::string(1, category_letter(i)));
+        json.string(std::string(1, c.letter));
         for (const CategoryField& field : kCategoryFields)
-            figure(json, field.name, field.picture,
-                   (data.*field.table)[static_cast<std::size_t>(i)]);
+            figure(json, field.name, field.picture, (data.*field.table)[c.index()]);
         json.end_object();
     }
     json.end_array();

@@ -53,7 +53,7 @@ std::string report_file_bytes(Console& console, const AnalysisData& data,
 
 int report_file_rows(const AnalysisData& data) {
     // The default rounding mode takes halves to the even neighbour.
-    return static_cast<int>(std::lrint(static_cast<float>(kBaseRows) + data.category_count));
+    return static_cast<int>(std::lrint(static_cast<float>(kBaseRows) + data.category_count()));
 }
 
 void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,

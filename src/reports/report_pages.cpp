@@ -47,14 +47,19 @@ struct Line {
 
 using Lines = std::vector<Line>;
 
+// The categories every report shows: see report_category_count.
+CategoryRange report_categories(const AnalysisData& d) {
+    return categories_up_to(report_category_count(d));
+}
+
 Piece text(std::string_view t) {
     return {std::string(t), false};
 }
 Piece figure(std::string_view picture, float value) {
     return {format_figure(picture, value), true};
 }
-Piece letter(int category) {
-    return text(std::string(1, category_letter(category)));
+Piece letter(Category c) {
+    return text(std::string(1, c.letter));
 }
 
 Line empty_line() {
@@ -124,21 +129,21 @@ struct CategoryBlanks {
 constexpr CategoryBlanks kScreenBlanks{"", "     ", "       ", "     "};
 constexpr CategoryBlanks kPrinterBlanks{"   ", "  ", "          ", " "};
 
-std::vector<Piece> category_line(const AnalysisData& d, int i, const CategoryBlanks& blanks) {
+std::vector<Piece> category_line(const AnalysisData& d, Category c, const CategoryBlanks& blanks) {
     return {text(std::string(blanks.before_words) + "Int Rate "),
-            letter(i),
+            letter(c),
             text(blanks.before_rate),
-            figure(templates::kRate, d.interest_rate[i]),
+            figure(templates::kRate, d.interest_rate[c.index()]),
             text(std::string(blanks.before_debt_word) + "Debt "),
-            letter(i),
+            letter(c),
             text("    "),
-            figure(templates::kDollarAmount, d.debt[i])};
+            figure(templates::kDollarAmount, d.debt[c.index()])};
 }
 
-std::vector<Piece> ratio_line(const AnalysisData& d, int i, const CategoryBlanks& blanks) {
-    return {text(std::string(blanks.before_words) + "Debt "), letter(i),
+std::vector<Piece> ratio_line(const AnalysisData& d, Category c, const CategoryBlanks& blanks) {
+    return {text(std::string(blanks.before_words) + "Debt "), letter(c),
             text(std::string(" to Equity Ratio") + std::string(blanks.before_ratio)),
-            figure(templates::kRatio, d.debt_to_equity[i])};
+            figure(templates::kRatio, d.debt_to_equity[c.index()])};
 }
 
 Lines page1_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
@@ -152,9 +157,8 @@ Lines page1_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
                           ebit_line(d), tax_rate_line(d)})
         lines.push_back(at_column(kTextCol, pieces));
     lines.push_back(empty_line());
-    const int k = report_category_count(d);
-    for (int i = 1; i <= k; ++i)
-        lines.push_back(at_column(kCategoryCol, category_line(d, i, kScreenBlanks)));
+    for (const Category c : report_categories(d))
+        lines.push_back(at_column(kCategoryCol, category_line(d, c, kScreenBlanks)));
     if (form == PageForm::kScreen)
         lines.push_back(without_break(positioned(kPromptRow, kTextCol, {text(kPage1Prompt)})));
     return lines;
@@ -163,9 +167,8 @@ Lines page1_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
 Lines page2_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
     Lines lines;
     lines.push_back(empty_line());
-    const int k = report_category_count(d);
-    for (int i = 1; i <= k; ++i)
-        lines.push_back(at_column(kCategoryCol, ratio_line(d, i, kScreenBlanks)));
+    for (const Category c : report_categories(d))
+        lines.push_back(at_column(kCategoryCol, ratio_line(d, c, kScreenBlanks)));
     for (auto&& pieces : {total_ratio_line(d), eoa_line(d), retention_line(d), growth_line(d)}) {
         lines.push_back(empty_line());
         lines.push_back(at_column(kTextCol, pieces));
@@ -202,12 +205,11 @@ Lines printer_lines(const AnalysisData& d, const ReportTitles& t) {
     lines.push_back(empty_line());
     lines.push_back(tabbed(kPrintCol, tax_rate_line(d)));
     lines.push_back(empty_line());
-    const int k = report_category_count(d);
-    for (int i = 1; i <= k; ++i)
-        lines.push_back(tabbed(kPrintCol, category_line(d, i, kPrinterBlanks)));
+    for (const Category c : report_categories(d))
+        lines.push_back(tabbed(kPrintCol, category_line(d, c, kPrinterBlanks)));
     lines.push_back(empty_line());
-    for (int i = 1; i <= k; ++i)
-        lines.push_back(tabbed(kPrintCol, ratio_line(d, i, kPrinterBlanks)));
+    for (const Category c : report_categories(d))
+        lines.push_back(tabbed(kPrintCol, ratio_line(d, c, kPrinterBlanks)));
     lines.push_back(empty_line());
     lines.push_back(tabbed(kPrintCol, total_ratio_line(d)));
     for (auto&& pieces : {eoa_line(d), retention_line(d), growth_line(d)}) {
@@ -223,7 +225,7 @@ Lines printer_lines(const AnalysisData& d, const ReportTitles& t) {
 }  // namespace
 
 int report_category_count(const AnalysisData& data) {
-    return data.category_count <= 1.0f ? 1 : category_limit(data);
+    return data.category_count() <= 1.0f ? 1 : category_limit(data);
 }
 
 void draw_report_page(Console& console, int page, PageForm form, const AnalysisData& data,

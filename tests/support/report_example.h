@@ -40,8 +40,7 @@ inline std::string blank_row() {
 inline AnalysisData three_category_analysis() {
     AnalysisData data;
     init_analysis_data(data);
-    data.category_count = 3;
-    resize_category_tables(data);
+    data.set_category_count(3);
     const float debts[] = {100, 200, 300};
     const float rates[] = {0.05f, 0.06f, 0.07f};
     for (int i = 1; i <= 3; ++i) {
