@@ -32,6 +32,8 @@ import tempfile
 import termios
 import time
 
+import startup
+
 ROWS, COLS = 25, 80
 QUIET_S = 0.3            # silence that ends a response of unknown length
 IDLE_S = 10.0            # idle CPU window
@@ -51,6 +53,7 @@ TARGETS = {
     "latency_p99": ("< 5 ms", lambda v, p: v < 5.0),
     "startup": ("< 20 ms and < peer", lambda v, p: v < 20.0 and (p is None or v < p)),
     "peak_rss": ("< 8 MB", lambda v, p: v < 8.0),
+    "startup_net": ("<= 1/5 of peer", lambda v, p: p is None or v <= p / 5),
 }
 
 
@@ -358,6 +361,7 @@ ROWS_SHOWN = [
     ("idle_menu", "CPU idle at the menu, %", "%.3f"),
     ("idle_page", "CPU idle on a page, %", "%.3f"),
     ("peak_rss", "peak resident memory, MB", "%.2f"),
+    ("startup_net", "start-up beyond writing the frame, ms", "%.3f"),
 ]
 
 
@@ -408,6 +412,13 @@ def main():
                 dialog.cleanup()
         else:
             print("dialog is not installed (apt-get install -y dialog): no peer figures\n")
+    # Interleaved with the peer's runs, and net of the cost of a process that
+    # only writes the same frame: the plain start-up figure above drifts with
+    # the machine's load by more than the difference between the builds.
+    net = startup.measure([args.binary], args.data, peer=peer is not None)
+    ours["startup_net"] = net["merivs"]["net"]
+    if peer:
+        peer["startup_net"] = net["dialog"]["net"]
     failed = report(ours, peer)
     sys.exit(1 if failed else 0)
 
