@@ -4,8 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/headless.h"
+#include "support/temp_dir.h"
+#include "toolkit/console.h"
+#include "toolkit/viewer.h"
 
 namespace merivs {
 namespace {
@@ -14,8 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxLineLength = 80;
 constexpr std::size_t kPageRows = 23;
-// The help page must fit on one page with room for the closing prompt.
-constexpr std::size_t kMaxHelpLines = 22;
+constexpr std::size_t kMoreRow = 24;
 
 fs::path data_dir() {
     return MERIVS_TEST_DATA;
@@ -60,24 +65,96 @@ TEST(DataFiles, TheSixInformationFilesArePresent) {
         EXPECT_TRUE(names.count(name)) << name;
 }
 
-TEST(DataFiles, EveryFileIsCrLfTextWithShortLines) {
-    std::size_t longest_file = 0;
+std::vector<fs::path> shipped_files() {
+    std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(data_dir())) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name.front() == '.') continue;
-        const std::vector<std::string> lines = crlf_lines(name, read_bytes(entry.path()));
-        ASSERT_FALSE(lines.empty()) << name;
+        if (entry.is_regular_file() && name.front() != '.') files.push_back(entry.path());
+    }
+    return files;
+}
+
+TEST(DataFiles, EveryFileIsCrLfTextWithShortLines) {
+    for (const fs::path& path : shipped_files()) {
+        const std::string name = path.filename().string();
+        const std::vector<std::string> lines = crlf_lines(name, read_bytes(path));
+        EXPECT_FALSE(lines.empty()) << name;
         for (std::size_t i = 0; i < lines.size(); ++i)
             EXPECT_LE(lines[i].size(), kMaxLineLength) << name << " line " << i + 1;
-        // The line feed of a last line that ends a full page would be read
-        // after a pause, which then turns to an empty page.
-        EXPECT_NE(lines.size() % kPageRows, 0u) << name << " ends exactly at a page end";
-        if (name == "merivs.hlp") {
-            EXPECT_LE(lines.size(), kMaxHelpLines);
-        }
-        longest_file = std::max(longest_file, lines.size());
     }
-    EXPECT_GT(longest_file, kPageRows) << "no information file runs to a second page";
+}
+
+using Page = std::vector<std::string>;  // rows 1..25, trailing blanks removed
+
+std::string without_trailing_blanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// Turns every page with a blank and photographs the screen each time the
+// viewer waits for a key; polls in between find no key.
+class PageTurner : public KeySource {
+  public:
+    std::string wait_key() override {
+        if (pages.size() > kMaxPages) throw std::runtime_error("the listing does not end");
+        Page page;
+        for (int r = 1; r <= Screen::kRows; ++r)
+            page.push_back(without_trailing_blanks(console->screen().row_text(r)));
+        pages.push_back(std::move(page));
+        return " ";
+    }
+    std::string poll_key() override { return {}; }
+    void discard_pending() override {}
+
+    static constexpr std::size_t kMaxPages = 100;
+    const Console* console = nullptr;
+    std::vector<Page> pages;
+};
+
+// The file through the viewer as the menu shows it: the screens at its
+// pauses and at its closing prompt, read in order, hold every line of the
+// file, each page starting with its next line on row 1.
+void expect_every_line_seen(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const std::string bytes = read_bytes(path);
+    testing::TempDir::write(name, bytes);
+    std::vector<std::string> lines = crlf_lines(name, bytes);
+    for (std::string& line : lines) line = without_trailing_blanks(line);
+
+    PageTurner keys;
+    testing::HeadlessDisplay display;
+    testing::MemoryPrinter printer;
+    Console console(keys, display, printer);
+    keys.console = &console;
+    QVIEW(console, 15, 12, 15, 12, name);
+    ASSERT_FALSE(keys.pages.empty());
+
+    std::size_t next = 0;  // the first line not yet seen
+    for (std::size_t p = 0; p + 1 < keys.pages.size(); ++p) {
+        const Page& page = keys.pages[p];
+        EXPECT_EQ(page[kMoreRow - 1], "more...") << "page " << p + 1;
+        for (std::size_t r = 0; r < kPageRows; ++r, ++next) {
+            ASSERT_LT(next, lines.size()) << "page " << p + 1 << " runs past the file";
+            ASSERT_EQ(page[r], lines[next]) << "page " << p + 1 << " row " << r + 1;
+        }
+    }
+    const Page& last = keys.pages.back();
+    const std::size_t rest = lines.size() - next;
+    ASSERT_LE(rest, kPageRows);
+    for (std::size_t r = 0; r < rest; ++r, ++next)
+        ASSERT_EQ(last[r], lines[next]) << "last page row " << r + 1 << " of " << rest;
+    // The prompt two rows below the text, with nothing scrolled away.
+    EXPECT_EQ(last[rest], "");
+    EXPECT_EQ(last[rest + 1], "");
+    EXPECT_EQ(last[rest + 2], "Press any key to continue");
+}
+
+TEST(DataFiles, TheViewerShowsEveryLineOfEveryFile) {
+    const testing::TempDir dir;
+    for (const fs::path& path : shipped_files()) {
+        SCOPED_TRACE(path.filename().string());
+        expect_every_line_seen(path);
+    }
 }
 
 }  // namespace

@@ -67,13 +67,35 @@ class InfoPagesTest(unittest.TestCase):
                         s.wait_text(3, 1, PROMPT)
                         self.assertEqual(s.row(1).strip() + s.row(2).strip(), "")
                     else:
-                        # The prompt stands two rows below the cursor's row at
-                        # the end of the text; near the bottom the rows scroll.
-                        rows = shown[0]
-                        scrolled = max(0, len(rows) + 2 - PAGE_ROWS)
-                        prompt_row = len(rows) + 2 - scrolled
-                        s.wait_text(prompt_row, 1, PROMPT)
-                        self.assert_page(s, rows[scrolled:prompt_row - 1 + scrolled], name)
+                        self.assert_last_page(s, shown[0], name)
+                    s.send(b" ")
+                    wait_main_screen(s, bar=row)
+
+    def assert_last_page(self, s, rows, name):
+        """The prompt two rows below the cursor's row at the end of the text,
+        with room for it on the page, so that nothing scrolls away."""
+        prompt_row = len(rows) + 2
+        self.assertLessEqual(prompt_row, PAGE_ROWS, "%s: the prompt scrolls the page" % name)
+        s.wait_text(prompt_row, 1, PROMPT)
+        self.assert_page(s, rows, name)
+
+    def test_every_page_of_every_file_is_seen_from_its_first_line(self):
+        with Session() as s:
+            wait_main_screen(s)
+            at = 3
+            for row, name in ENTRIES:
+                with self.subTest(file=name):
+                    move_bar(s, row, from_row=at)
+                    at = row
+                    shown = file_pages(s, name)
+                    s.send(ENTER)
+                    for number, rows in enumerate(shown[:-1], start=1):
+                        s.wait_for(lambda: s.shows(24, 1, "more...") and
+                                   s.row(1).rstrip() == rows[0].rstrip(),
+                                   "%s page %d" % (name, number))
+                        self.assert_page(s, rows, "%s page %d" % (name, number))
+                        s.send(b" ")
+                    self.assert_last_page(s, shown[-1], name)
                     s.send(b" ")
                     wait_main_screen(s, bar=row)
 
