@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "toolkit/failure.h"
 #include "toolkit/keys.h"
 
 namespace merivs {
@@ -120,10 +121,7 @@ bool same_modes(const termios& a, const termios& b) {
 }
 
 std::unique_ptr<Terminal> open_on(const Pty& pty) {
-    std::string error;
-    auto terminal = Terminal::open(pty.slave, pty.slave, {}, error);
-    EXPECT_TRUE(terminal) << error;
-    return terminal;
+    return Terminal::open(pty.slave, pty.slave, {});
 }
 
 Screen hello_screen() {
@@ -155,19 +153,38 @@ TEST(TerminalTest, RawModeAndScreenSetUpThenRestored) {
     EXPECT_EQ(Pty::occurrences(pty.output(), kRestore), 1);
 }
 
+// The message of the Failure that opening on these descriptors throws.
+std::string refusal(int in_fd, int out_fd) {
+    try {
+        Terminal::open(in_fd, out_fd, {});
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return "opened";
+}
+
 TEST(TerminalTest, RefusesWhatIsNotATerminal) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     Pty pty;
-    std::string error;
-    EXPECT_FALSE(Terminal::open(pipe_fds[0], pty.slave, {}, error));
-    EXPECT_EQ(error, "standard input is not a terminal");
-    EXPECT_FALSE(Terminal::open(pty.slave, pipe_fds[1], {}, error));
-    EXPECT_EQ(error, "standard output is not a terminal");
+    EXPECT_EQ(refusal(pipe_fds[0], pty.slave), "standard input is not a terminal");
+    EXPECT_EQ(refusal(pty.slave, pipe_fds[1]), "standard output is not a terminal");
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     // A refused open leaves nothing claimed.
     EXPECT_TRUE(open_on(pty));
+}
+
+TEST(TerminalTest, RefusesTerminalTypesThatCannotAddressTheCursor) {
+    EXPECT_EQ(Terminal::type_refusal(nullptr),
+              "TERM is not set: merivs needs a terminal that can move the cursor");
+    EXPECT_EQ(Terminal::type_refusal(""), Terminal::type_refusal(nullptr));
+    for (const char* type : {"dumb", "unknown"})
+        EXPECT_EQ(Terminal::type_refusal(type), std::string("TERM=") + type +
+                                                    " cannot move the cursor: merivs needs a "
+                                                    "terminal such as xterm");
+    for (const char* type : {"xterm", "xterm-256color", "screen", "tmux-256color", "linux"})
+        EXPECT_EQ(Terminal::type_refusal(type), "") << type;
 }
 
 TEST(TerminalTest, ReadsKeys) {
@@ -221,6 +238,32 @@ TEST(TerminalTest, SmallTerminalShowsNoticeThenRepaints) {
     EXPECT_NE(out.find("\x1b[2J", out.find("Enlarge to")), std::string::npos);
 }
 
+TEST(TerminalTest, KeysTypedWhileTheNoticeIsUpAreDropped) {
+    Pty pty;
+    auto terminal = open_on(pty);
+    ASSERT_TRUE(terminal);
+    terminal->present(hello_screen(), 1, 1, false);
+    pty.resize(24, 80);
+    raise(SIGWINCH);
+    EXPECT_EQ(terminal->poll_key(), "");
+    ASSERT_TRUE(pty.wait_for("Please enlarge"));
+
+    pty.type("\x1b[B\r");
+    pty.wait_for_input();
+    EXPECT_EQ(terminal->poll_key(), "");
+    // A key that comes together with the resize was typed before the
+    // screen was back.
+    pty.type("x");
+    pty.wait_for_input();
+    pty.resize(25, 80);
+    raise(SIGWINCH);
+    EXPECT_EQ(terminal->poll_key(), "");
+    EXPECT_TRUE(pty.wait_for("HELLO", 2));
+
+    pty.type("y");
+    EXPECT_EQ(terminal->wait_key(), "y");
+}
+
 // The child opens the terminal and takes `signal_number`; runs in a process
 // of its own group so that a stop signal is not discarded.
 pid_t child_with_terminal(Pty& pty, int signal_number) {
@@ -230,9 +273,7 @@ pid_t child_with_terminal(Pty& pty, int signal_number) {
     alarm(10);
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    std::string error;
-    auto terminal = Terminal::open(pty.slave, pty.slave, {}, error);
-    if (!terminal) _exit(3);
+    auto terminal = Terminal::open(pty.slave, pty.slave, {});
     terminal->present(hello_screen(), 1, 1, false);
     raise(signal_number);
     for (;;) terminal->wait_key();
@@ -276,6 +317,50 @@ TEST(TerminalTest, StopRestoresAndContinueSetsUpAgain) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(same_modes(pty.modes(), before));
+}
+
+TEST(TerminalTest, SuspendKeyStopsLikeSigtstpAndKeepsTheKeysAroundIt) {
+    Pty pty(false);
+    const termios before = pty.modes();
+    int keys_seen[2];
+    ASSERT_EQ(pipe(keys_seen), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        alarm(10);
+        auto terminal = Terminal::open(pty.slave, pty.slave, {});
+        terminal->present(hello_screen(), 1, 1, false);
+        for (;;) {
+            const std::string key = terminal->wait_key();
+            if (write(keys_seen[1], key.data(), key.size()) < 0) _exit(4);
+        }
+    }
+    close(keys_seen[1]);
+    pty.start_collecting();
+    ASSERT_TRUE(pty.wait_for("HELLO"));
+    pty.type(
+        "a\x1a"
+        "b");
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(same_modes(pty.modes(), before));
+    EXPECT_TRUE(pty.wait_for(kRestore));
+    char key = 0;
+    ASSERT_EQ(read(keys_seen[0], &key, 1), 1);
+    EXPECT_EQ(key, 'a');
+
+    kill(pid, SIGCONT);
+    EXPECT_TRUE(pty.wait_for(kSetUp, 2));
+    EXPECT_TRUE(pty.wait_for("HELLO", 2));
+    ASSERT_EQ(read(keys_seen[0], &key, 1), 1);
+    EXPECT_EQ(key, 'b');
+    EXPECT_FALSE(same_modes(pty.modes(), before));
+
+    kill(pid, SIGTERM);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    close(keys_seen[0]);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/fd_io.h"
+#include "toolkit/failure.h"
 
 namespace merivs {
 
@@ -35,9 +36,17 @@ constexpr char kWakeResume = 'C';
 
 constexpr int kMaxEscDelayMs = 5000;
 
+// The bytes that undo the terminal's changes, as a handler sends them.
+struct RestoreBytes {
+    std::array<char, 256> bytes{};
+    std::size_t size = 0;
+};
+
 // What the signal handlers need to put the terminal back. A handler can
-// reach no object, so this is the one process-wide state; it is rewritten
-// only while `armed` is false.
+// reach no object, so this is the one process-wide state. The restore bytes
+// are double-buffered: a new string is written into the buffer the handlers
+// do not read, then `current` switches to it, so a signal at any moment
+// finds a whole string.
 struct SignalState {
     std::atomic<bool> owned{false};
     std::atomic<bool> armed{false};
@@ -45,16 +54,19 @@ struct SignalState {
     int out_fd = -1;
     int wake_fd = -1;
     termios saved_modes{};
-    std::array<char, 256> restore{};
-    std::size_t restore_size = 0;
+    std::array<RestoreBytes, 2> restore{};
+    std::atomic<int> current{0};
 };
 constinit SignalState signal_state;
 
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Async-signal-safe.
 void put_terminal_back() {
-    fd_io::write_all(signal_state.out_fd, {signal_state.restore.data(), signal_state.restore_size});
+    const RestoreBytes& restore = signal_state.restore[static_cast<std::size_t>(
+        signal_state.current.load(std::memory_order_acquire))];
+    fd_io::write_all(signal_state.out_fd, {restore.bytes.data(), restore.size});
     tcsetattr(signal_state.in_fd, TCSANOW, &signal_state.saved_modes);
 }
 
@@ -134,17 +146,25 @@ Terminal::Options Terminal::options_from_environment() {
     return options;
 }
 
-std::unique_ptr<Terminal> Terminal::open(std::string& error) {
-    return open(STDIN_FILENO, STDOUT_FILENO, options_from_environment(), error);
+std::string Terminal::type_refusal(const char* term) {
+    const std::string_view type = term ? term : "";
+    if (type.empty()) return "TERM is not set: merivs needs a terminal that can move the cursor";
+    if (type == "dumb" || type == "unknown")
+        return "TERM=" + std::string(type) +
+               " cannot move the cursor: merivs needs a terminal such as xterm";
+    return {};
 }
 
-std::unique_ptr<Terminal> Terminal::open(int in_fd, int out_fd, const Options& options,
-                                         std::string& error) {
+std::unique_ptr<Terminal> Terminal::open() {
+    if (std::string refusal = type_refusal(std::getenv("TERM")); !refusal.empty())
+        throw Failure(refusal);
+    return open(STDIN_FILENO, STDOUT_FILENO, options_from_environment());
+}
+
+std::unique_ptr<Terminal> Terminal::open(int in_fd, int out_fd, const Options& options) {
+    // A set-up that fails part way is undone by the destructor.
     std::unique_ptr<Terminal> terminal(new Terminal(in_fd, out_fd, options));
-    if (!terminal->set_up(error)) {
-        terminal->restore();
-        return nullptr;
-    }
+    terminal->set_up();
     return terminal;
 }
 
@@ -158,46 +178,31 @@ Terminal::~Terminal() {
     restore();
 }
 
-bool Terminal::set_up(std::string& error) {
-    if (!isatty(in_fd_)) {
-        error = "standard input is not a terminal";
-        return false;
-    }
-    if (!isatty(out_fd_)) {
-        error = "standard output is not a terminal";
-        return false;
-    }
-    if (signal_state.owned.exchange(true)) {
-        error = "the terminal is already open";
-        return false;
-    }
+void Terminal::set_up() {
+    if (!isatty(in_fd_)) throw Failure("standard input is not a terminal");
+    if (!isatty(out_fd_)) throw Failure("standard output is not a terminal");
+    if (signal_state.owned.exchange(true)) throw Failure("the terminal is already open");
     owns_signals_ = true;
-    if (tcgetattr(in_fd_, &saved_modes_) != 0) {
-        error = system_error("cannot read the terminal modes");
-        return false;
-    }
+    if (tcgetattr(in_fd_, &saved_modes_) != 0)
+        throw Failure(system_error("cannot read the terminal modes"));
     int wake[2];
-    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-        error = system_error("cannot create a pipe");
-        return false;
-    }
+    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0)
+        throw Failure(system_error("cannot create a pipe"));
     wake_read_fd_ = wake[0];
     wake_write_fd_ = wake[1];
     signal_state.in_fd = in_fd_;
     signal_state.out_fd = out_fd_;
     signal_state.wake_fd = wake_write_fd_;
     signal_state.saved_modes = saved_modes_;
-    signal_state.restore_size = 0;
+    signal_state.restore[static_cast<std::size_t>(signal_state.current.load())].size = 0;
     install_handlers();
 
     // Each undo is recorded before its change, so a signal in between can
     // only undo too much, never too little.
     raw_modes_ = raw_from(saved_modes_);
     push_undo({.bytes = {}, .saved_modes = true});
-    if (tcsetattr(in_fd_, TCSANOW, &raw_modes_) != 0) {
-        error = system_error("cannot set the terminal modes");
-        return false;
-    }
+    if (tcsetattr(in_fd_, TCSANOW, &raw_modes_) != 0)
+        throw Failure(system_error("cannot set the terminal modes"));
     push_undo({.bytes = std::string(kLeaveAltScreen)});
     write_out(kEnterAltScreen);
     push_undo({.bytes = std::string(kAutowrapOn)});
@@ -205,7 +210,6 @@ bool Terminal::set_up(std::string& error) {
     push_undo({.bytes = std::string(kShowCursor)});
     write_out(kHideCursor);
     read_size();
-    return true;
 }
 
 void Terminal::install_handlers() {
@@ -213,29 +217,35 @@ void Terminal::install_handlers() {
         struct sigaction previous {};
         sigaction(signal_number, nullptr, &previous);
         // A signal the program was started to ignore (nohup) stays ignored.
-        if (keep_ignored && previous.sa_handler == SIG_IGN) return;
+        if (keep_ignored && previous.sa_handler == SIG_IGN) return false;
         struct sigaction action {};
         action.sa_handler = handler;
         action.sa_flags = flags;
         sigfillset(&action.sa_mask);
         sigaction(signal_number, &action, nullptr);
         previous_actions_.emplace_back(signal_number, previous);
+        return true;
     };
     for (int s : kTerminationSignals) install(s, on_fatal_signal, SA_RESETHAND, true);
     for (int s : kCrashSignals) install(s, on_fatal_signal, SA_RESETHAND, false);
     install(SIGWINCH, on_wake_signal, SA_RESTART, false);
     install(SIGCONT, on_wake_signal, SA_RESTART, false);
-    install(SIGTSTP, on_stop_signal, SA_RESTART, true);
+    // Raw mode turns off the terminal's suspend character, so the key loop
+    // acts on it instead; a program started with stops ignored never stops.
+    if (install(SIGTSTP, on_stop_signal, SA_RESTART, true) &&
+        saved_modes_.c_cc[VSUSP] != _POSIX_VDISABLE)
+        suspend_key_ = std::string(1, static_cast<char>(saved_modes_.c_cc[VSUSP]));
 }
 
 void Terminal::push_undo(Undo undo) {
     undo_.push_back(std::move(undo));
     std::string bytes;
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) bytes += it->bytes;
-    signal_state.armed = false;
-    const std::size_t size = std::min(bytes.size(), signal_state.restore.size());
-    std::copy_n(bytes.data(), size, signal_state.restore.data());
-    signal_state.restore_size = size;
+    const int next = 1 - signal_state.current.load(std::memory_order_relaxed);
+    RestoreBytes& spare = signal_state.restore[static_cast<std::size_t>(next)];
+    spare.size = std::min(bytes.size(), spare.bytes.size());
+    std::copy_n(bytes.data(), spare.size, spare.bytes.data());
+    signal_state.current.store(next, std::memory_order_release);
     signal_state.armed = true;
 }
 
@@ -317,22 +327,47 @@ std::string Terminal::poll_key() {
 
 std::string Terminal::next_key(bool block) {
     for (bool polled = false;; polled = true) {
-        const std::int64_t now = now_ms();
-        decoder_.expire(now);
-        if (auto key = decoder_.next_key()) return *std::move(key);
+        if (auto key = take_key()) return *std::move(key);
         if (!block && polled) return {};
         int wait = block ? -1 : 0;
         if (const auto deadline = decoder_.pending_deadline(); deadline && block)
-            wait = static_cast<int>(std::max<std::int64_t>(*deadline - now, 0));
+            wait = static_cast<int>(std::max<std::int64_t>(*deadline - now_ms(), 0));
         pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}};
         const int ready = poll(fds, 2, wait);
         if (ready < 0) {
             if (errno == EINTR) continue;
             throw TerminalClosed();
         }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            read_input();
+            // Judged before a resize that came with them is acted on: the
+            // screen they would act on was not shown when they were typed.
+            if (auto key = take_key()) return *std::move(key);
+        }
         if (fds[1].revents & POLLIN) handle_wakeups();
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
     }
+}
+
+std::optional<std::string> Terminal::take_key() {
+    decoder_.expire(now_ms());
+    while (auto key = decoder_.next_key()) {
+        if (*key == suspend_key_) {
+            suspend();
+            continue;
+        }
+        // While the notice hides the screen, a key would act on it blind.
+        if (!too_small()) return key;
+    }
+    return std::nullopt;
+}
+
+// Stops as the terminal's own suspend character would: the whole process
+// group, with the terminal put back by the stop handler. The program may go
+// on without a SIGCONT (a stop is discarded in an orphaned process group),
+// so it sets the terminal up again whether or not one came.
+void Terminal::suspend() {
+    kill(0, SIGTSTP);
+    handle_wakeups(true);
 }
 
 void Terminal::read_input() {
@@ -346,8 +381,8 @@ void Terminal::read_input() {
     throw TerminalClosed();
 }
 
-void Terminal::handle_wakeups() {
-    bool resume = false;
+void Terminal::handle_wakeups(bool resumed) {
+    bool resume = resumed;
     bool resize = false;
     char buffer[64];
     ssize_t n;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,13 +45,18 @@ class Terminal : public Display, public KeySource {
     // ESC waits for the rest of a key sequence.
     static Options options_from_environment();
 
+    // Why a terminal of type `term` (the value of TERM, null when unset)
+    // cannot show the program; empty when it can.
+    static std::string type_refusal(const char* term);
+
     // The terminal on standard input and output with the environment's
-    // options. Null, with `error` set to one line, when either is not a
-    // terminal or the terminal cannot be set up.
-    static std::unique_ptr<Terminal> open(std::string& error);
-    // The terminal on the given descriptors (which stay the caller's).
-    static std::unique_ptr<Terminal> open(int in_fd, int out_fd, const Options& options,
-                                          std::string& error);
+    // options. Throws Failure with a one-line message, leaving the terminal
+    // as it was, when TERM names a terminal that cannot address the cursor,
+    // when either is not a terminal, or when it cannot be set up.
+    static std::unique_ptr<Terminal> open();
+    // The terminal on the given descriptors (which stay the caller's); TERM
+    // is not consulted.
+    static std::unique_ptr<Terminal> open(int in_fd, int out_fd, const Options& options);
 
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -75,13 +81,17 @@ class Terminal : public Display, public KeySource {
     };
 
     Terminal(int in_fd, int out_fd, const Options& options);
-    bool set_up(std::string& error);
+    void set_up();
     void install_handlers();
     void push_undo(Undo undo);
     void enter_raw_mode();
     std::string next_key(bool block);
+    // The next decoded key the program may see; acts on the suspend key.
+    std::optional<std::string> take_key();
+    void suspend();
     void read_input();
-    void handle_wakeups();
+    // `resumed`: the program has just come back from a stop.
+    void handle_wakeups(bool resumed = false);
     void read_size();
     bool too_small() const;
     void show();
@@ -98,6 +108,7 @@ class Terminal : public Display, public KeySource {
     int wake_read_fd_ = -1;
     int wake_write_fd_ = -1;
     KeyDecoder decoder_;
+    std::string suspend_key_;  // empty when the program never stops
     FrameRenderer renderer_;
     int rows_ = 0;  // 0 when the terminal does not tell
     int cols_ = 0;
