@@ -14,21 +14,26 @@
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
 #include "toolkit/console.h"
+#include "toolkit/failure.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kSynopsis =
     "Usage: merivs [M]\n"
     "       merivs --batch [--format listing|disk|json|csv] [--crlf] [--explain] FILE...\n"
+    "       merivs --help | --version\n";
+
+constexpr const char* kDescription =
     "Merivantholm Sustainable-Growth Analysis: sustainable growth rate from a\n"
     "company's debts, equity, taxes, dividends and earnings, with a report on\n"
     "screen, printer or disk.\n"
     "\n"
-    "  M          frame the title area of the main screen\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  M              frame the title area of the main screen\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
     "\n"
     "Batch mode reads one analysis per FILE (- for standard input) and writes to\n"
     "standard output, without the terminal or any of the program's files:\n"
@@ -44,20 +49,10 @@ constexpr const char* kUsage =
     "files merivs1.txt .. merivs5.txt and merivs.hlp from the current directory.\n"
     "MERIVS_PRINTER names the printer: a file or device, or |command (default |lp).\n";
 
-// The command line after the program name, as one text.
-std::string command_tail(int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return tail;
-}
-
-int run_batch_mode(int argc, char** argv) {
+int run_batch_mode(const std::vector<std::string>& args) {
     merivs::BatchRun run;
     try {
-        run = merivs::run_batch(std::vector<std::string>(argv + 2, argv + argc));
+        run = merivs::run_batch(args);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "merivs: internal error: %s\n", error.what());
         return 1;
@@ -76,28 +71,40 @@ int run_batch_mode(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("merivs %s\n", MERIVS_VERSION);
-        return 0;
+    using Action = merivs::CommandLine::Action;
+    const merivs::CommandLine command =
+        merivs::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.action) {
+        case Action::kHelp:
+            std::fputs(kSynopsis, stdout);
+            std::fputs(kDescription, stdout);
+            return 0;
+        case Action::kVersion:
+            std::printf("merivs %s\n", MERIVS_VERSION);
+            return 0;
+        case Action::kUsageError:
+            std::fprintf(stderr, "merivs: %s\n", command.error.c_str());
+            std::fputs(kSynopsis, stderr);
+            std::fputs("Try 'merivs --help' for more information.\n", stderr);
+            return 2;
+        case Action::kBatch:
+            return run_batch_mode(command.batch_args);
+        case Action::kScreens:
+            break;
     }
 
-    if (argc >= 2 && std::strcmp(argv[1], "--batch") == 0) return run_batch_mode(argc, argv);
-
-    std::string error;
-    std::unique_ptr<merivs::Terminal> terminal = merivs::Terminal::open(error);
-    if (!terminal) {
-        std::fprintf(stderr, "merivs: %s\n", error.c_str());
+    std::unique_ptr<merivs::Terminal> terminal;
+    try {
+        terminal = merivs::Terminal::open();
+    } catch (const merivs::Failure& refusal) {
+        std::fprintf(stderr, "merivs: %s\n", refusal.what());
         return 2;
     }
     const char* destination = std::getenv("MERIVS_PRINTER");
     merivs::SystemPrinterPort printer(destination ? std::optional<std::string>(destination)
                                                   : std::nullopt);
     merivs::Console console(*terminal, *terminal, printer);
-    merivs::App app(console, command_tail(argc, argv));
+    merivs::App app(console, command.tail);
     int status = 1;
     try {
         status = merivs::run_program(app);

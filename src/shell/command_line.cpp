@@ -1,0 +1,65 @@
+#include "shell/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace merivs {
+
+namespace {
+
+constexpr std::string_view kBatch = "--batch";
+constexpr std::array<std::string_view, 2> kHelp = {"--help", "-h"};
+constexpr std::array<std::string_view, 2> kVersion = {"--version", "-V"};
+// Batch mode's own options, which mean nothing to the screens.
+constexpr std::array<std::string_view, 3> kBatchOnly = {"--format", "--crlf", "--explain"};
+
+template <std::size_t N>
+bool is_one_of(std::string_view arg, const std::array<std::string_view, N>& names) {
+    return std::find(names.begin(), names.end(), arg) != names.end();
+}
+
+CommandLine usage_error(std::string error) {
+    CommandLine line;
+    line.action = CommandLine::Action::kUsageError;
+    line.error = std::move(error);
+    return line;
+}
+
+// Why `arg`, which begins with "-", cannot stand where it does.
+std::string misplaced(const std::string& arg) {
+    const std::string quoted = "'" + arg + "'";
+    if (is_one_of(arg, kHelp) || is_one_of(arg, kVersion))
+        return "option " + quoted + " takes no other arguments";
+    if (arg == kBatch) return "option " + quoted + " must come first";
+    if (is_one_of(arg, kBatchOnly)) return "option " + quoted + " is for --batch";
+    return "unknown option " + quoted;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    CommandLine line;
+    if (args.empty()) return line;
+    if (args.front() == kBatch) {
+        line.action = CommandLine::Action::kBatch;
+        line.batch_args.assign(args.begin() + 1, args.end());
+        return line;
+    }
+    if (args.size() == 1 && is_one_of(args.front(), kHelp)) {
+        line.action = CommandLine::Action::kHelp;
+        return line;
+    }
+    if (args.size() == 1 && is_one_of(args.front(), kVersion)) {
+        line.action = CommandLine::Action::kVersion;
+        return line;
+    }
+    for (const std::string& arg : args) {
+        if (arg.starts_with('-')) return usage_error(misplaced(arg));
+        if (&arg != &args.front()) line.tail += ' ';
+        line.tail += arg;
+    }
+    return line;
+}
+
+}  // namespace merivs

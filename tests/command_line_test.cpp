@@ -1,0 +1,56 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace merivs {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct CommandCase {
+    std::vector<std::string> args;
+    Action action;
+    std::string tail_or_error;
+};
+
+class CommandLineCases : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLineCases, ChooseTheAction) {
+    const CommandLine line = parse_command_line(GetParam().args);
+    EXPECT_EQ(line.action, GetParam().action);
+    EXPECT_EQ(line.action == Action::kUsageError ? line.error : line.tail,
+              GetParam().tail_or_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineCases,
+    ::testing::Values(
+        CommandCase{{}, Action::kScreens, ""}, CommandCase{{"M"}, Action::kScreens, "M"},
+        CommandCase{{"  m", "x"}, Action::kScreens, "  m x"},
+        CommandCase{{"whatever"}, Action::kScreens, "whatever"},
+        CommandCase{{"--help"}, Action::kHelp, ""}, CommandCase{{"-h"}, Action::kHelp, ""},
+        CommandCase{{"--version"}, Action::kVersion, ""}, CommandCase{{"-V"}, Action::kVersion, ""},
+        CommandCase{{"--frobnicate"}, Action::kUsageError, "unknown option '--frobnicate'"},
+        CommandCase{{"-v"}, Action::kUsageError, "unknown option '-v'"},
+        CommandCase{{"-"}, Action::kUsageError, "unknown option '-'"},
+        CommandCase{{"M", "-x", "--y"}, Action::kUsageError, "unknown option '-x'"},
+        CommandCase{
+            {"--version", "x"}, Action::kUsageError, "option '--version' takes no other arguments"},
+        CommandCase{{"M", "-h"}, Action::kUsageError, "option '-h' takes no other arguments"},
+        CommandCase{{"--help", "--version"},
+                    Action::kUsageError,
+                    "option '--help' takes no other arguments"},
+        CommandCase{{"M", "--batch", "f"}, Action::kUsageError, "option '--batch' must come first"},
+        CommandCase{{"--format", "csv"}, Action::kUsageError, "option '--format' is for --batch"}));
+
+TEST(CommandLineTest, BatchTakesEverythingAfterIt) {
+    const CommandLine line = parse_command_line({"--batch", "--format", "csv", "-", "--help"});
+    EXPECT_EQ(line.action, Action::kBatch);
+    EXPECT_EQ(line.batch_args, (std::vector<std::string>{"--format", "csv", "-", "--help"}));
+}
+
+}  // namespace
+}  // namespace merivs
