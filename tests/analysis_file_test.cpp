@@ -124,6 +124,9 @@ TEST(AnalysisFile, BadInputs) {
          "footnote1: \"\xE2\x98\xBA\" (U+263A) is a control code in the report's character set"},
         {good_file({}, "footnote2 = " + std::string(256, 'x') + "\n"), 9,
          "footnote2 has 256 characters; a title takes at most 255"},
+        {good_file({"dividends = 4" + std::string(1, '\0')}), 3,
+         "a NUL byte; an analysis file is text"},
+        {"\xEF\xBB\xBF# comment\r\n\r\n" + std::string(1, '\0'), 3, "a NUL byte"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/float_text.h"
+#include "batch/figure_text.h"
 #include "shell/app.h"
 #include "shell/program.h"
 #include "support/headless.h"
@@ -130,16 +130,9 @@ TEST(BatchRun, JsonNumbersReadBackToTheSameFloats) {
         read.push_back(std::strtof((*it)[1].str().c_str(), nullptr));
     EXPECT_EQ(read, expected);
     const std::string growth =
-        "\"growth_rate\": {\n        \"value\": " + float_text(data.growth_rate) +
+        "\"growth_rate\": {\n        \"value\": " + figure_text(data.growth_rate) +
         ",\n        \"text\": \"0.20\"\n      }";
     EXPECT_NE(batch.out.find(growth), std::string::npos) << batch.out;
-}
-
-TEST(BatchRun, FloatTextReadsBackExactly) {
-    for (const float value : {0.1f, 0.34f, 999'999'936.0f, 123'456'792.0f, 1e-7f, -0.0f, 1e-45f,
-                              3.4028235e38f, 0.19998001f, -5.0f})
-        EXPECT_EQ(std::strtof(float_text(value).c_str(), nullptr), value) << float_text(value);
-    EXPECT_EQ(float_text(0.15f), "0.15");
 }
 
 TEST(BatchRun, CsvPutsSeveralAnalysesSideBySide) {

@@ -1,60 +1,45 @@
 #include "batch/analysis_file.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/figure_limits.h"
-#include "batch/utf8.h"
-#include "toolkit/console.h"
-#include "toolkit/cp437.h"
-#include "toolkit/figure_reply.h"
+#include "toolkit/utf8.h"
 
 namespace merivs {
 
 namespace {
 
-// Data entry takes at most this many debt categories.
-constexpr std::size_t kMaxCategories = 10;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr auto kMaxCategories = static_cast<std::size_t>(kCountLimit);
 
-enum class Kind { kAmount, kRate, kAmountList, kRateList, kTitle };
-
-struct Field {
+// A name a file may give: a scalar input, a list of one figure per
+// category, or a title. Inputs come first, in the order a missing one is
+// reported; titles may be left out.
+struct Name {
     std::string_view name;
-    Kind kind;
-    float AnalysisData::*figure = nullptr;
-    std::string ReportTitles::*title = nullptr;
+    const ScalarField* scalar = nullptr;
+    const CategoryField* list = nullptr;
+    const TitleField* title = nullptr;
 };
 
-// In the order a missing one is reported.
-constexpr std::array kFields{
-    Field{"equity", Kind::kAmount, &AnalysisData::equity},
-    Field{"tax_rate", Kind::kRate, &AnalysisData::tax_rate},
-    Field{"dividends", Kind::kAmount, &AnalysisData::dividends},
-    Field{"earnings_after_dividends", Kind::kAmount, &AnalysisData::earnings_after_dividends},
-    Field{"beginning_assets", Kind::kAmount, &AnalysisData::beginning_assets},
-    Field{"ebit", Kind::kAmount, &AnalysisData::ebit},
-    Field{"debt", Kind::kAmountList},
-    Field{"interest_rate", Kind::kRateList},
-    Field{"company_name", Kind::kTitle, nullptr, &ReportTitles::company_name},
-    Field{"subtitle", Kind::kTitle, nullptr, &ReportTitles::subtitle},
-    Field{"footnote1", Kind::kTitle, nullptr, &ReportTitles::footnote1},
-    Field{"footnote2", Kind::kTitle, nullptr, &ReportTitles::footnote2},
-};
+constexpr auto kNames = [] {
+    std::array<Name, 12> names{};
+    std::size_t n = 0;
+    for (const ScalarField& field : kScalarFields)
+        if (field.input()) names[n++] = {field.name, &field, nullptr, nullptr};
+    for (const CategoryField& field : kCategoryFields)
+        if (field.input()) names[n++] = {field.name, nullptr, &field, nullptr};
+    for (const TitleField& field : kTitleFields) names[n++] = {field.key, nullptr, nullptr, &field};
+    return names;
+}();
 
 [[noreturn]] void fail(int line, const std::string& message) {
     throw AnalysisFileError(line, message);
-}
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 bool is_utf8(std::string_view text) {
@@ -67,90 +52,24 @@ std::string plural(std::size_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-// The typed text, and the whole figure it is held as where that reads
-// otherwise: 999999968 looks within the limit but is held as 1000000000.
-std::string amount_refusal(std::string_view typed, float held) {
-    std::string bare;
-    for (char c : typed)
-        if (c != ' ') bare += c;
-    std::array<char, 16> held_text{};
-    if (std::fabs(held) < 1e10f) std::snprintf(held_text.data(), held_text.size(), "%.0f", held);
-    const std::string shown(typed);
-    if (held_text[0] == '\0' || bare == held_text.data()) return shown + " is above 999999999";
-    return shown + " is held as " + held_text.data() + " in single precision, above 999999999";
-}
-
-// `where` names the category of a list's figure and is empty for a lone one.
-float figure(std::string_view name, bool rate, std::string_view typed, std::string_view where,
-             int line) {
-    const std::string label = std::string(name) + ": ";
-    if (typed.empty()) fail(line, label + "no figure" + std::string(where));
-    const FigureReply reply = parse_figure_reply(typed);
-    if (reply.outcome == FigureReply::Outcome::kOverflow)
-        fail(line, label + std::string(typed) + " is out of the single-precision range" +
-                       std::string(where));
-    if (reply.outcome != FigureReply::Outcome::kFigure)
-        fail(line, label + "\"" + std::string(typed) + "\" is not a figure" + std::string(where));
-    if (rate && rate_refused(reply.value))
-        fail(line, label + std::string(typed) + " is above 1" + std::string(where) +
-                       "; a rate is a decimal fraction (0.35 for 35 per cent)");
-    if (!rate && amount_refused(reply.value))
-        fail(line, label + amount_refusal(typed, reply.value) + ", the largest amount" +
-                       std::string(where));
-    return reply.value;
-}
-
-std::vector<float> figure_list(std::string_view name, bool rate, std::string_view value, int line) {
+std::vector<float> figure_list(const CategoryField& field, std::string_view value, int line) {
     std::vector<std::string_view> items;
     for (std::size_t start = 0;;) {
         const auto comma = value.find(',', start);
-        items.push_back(trim(value.substr(start, comma - start)));
+        items.push_back(value.substr(start, comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
     if (items.size() > kMaxCategories)
-        fail(line, std::string(name) + " has " + plural(items.size(), "figure") +
+        fail(line, std::string(field.name) + " has " + plural(items.size(), "figure") +
                        "; at most 10 debt categories");
     std::vector<float> figures;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const int category = static_cast<int>(i) + 1;
         const std::string where = std::string(" (category ") + category_letter(category) + ")";
-        figures.push_back(figure(name, rate, items[i], where, line));
+        figures.push_back(input_figure(field.name, field.role, items[i], where, line));
     }
     return figures;
-}
-
-std::string code_point_name(char32_t code_point) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(code_point));
-    return text.data();
-}
-
-// The title in the report's 8-bit character set; the line is known to be UTF-8.
-std::string title(std::string_view name, std::string_view value, int line) {
-    const std::string label = std::string(name) + ": ";
-    std::string bytes;
-    for (std::size_t pos = 0; pos < value.size();) {
-        const char32_t code_point = utf8::next_code_point(value, pos).value();
-        if (code_point < 32 || code_point == 127)
-            fail(line, label + code_point_name(code_point) +
-                           " is a control character, not allowed in a title");
-        std::string shown = "\"";
-        utf8::append(shown, code_point);
-        shown += "\" (" + code_point_name(code_point) + ")";
-        const auto byte = cp437::from_unicode(code_point);
-        if (!byte)
-            fail(line, label + shown + " is not in code page 437, the report's character set");
-        if (*byte < 32 || *byte == 127)
-            fail(line, label + shown +
-                           " is a control code in the report's character set, not allowed in a "
-                           "title");
-        bytes.push_back(static_cast<char>(*byte));
-    }
-    if (bytes.size() > static_cast<std::size_t>(Console::kMaxFieldLength))
-        fail(line, std::string(name) + " has " + plural(bytes.size(), "character") +
-                       "; a title takes at most 255");
-    return bytes;
 }
 
 class Reader {
@@ -161,64 +80,64 @@ class Reader {
     AnalysisFile finish();
 
   private:
-    void read_list(const Field& field, std::string_view value, int line);
+    void read_list(const CategoryField& field, std::string_view value, int line);
 
     AnalysisFile file_;
-    // The line each field was given on, 0 while it is not.
-    std::array<int, kFields.size()> given_on_{};
+    // The line each name was given on, 0 while it is not.
+    std::array<int, kNames.size()> given_on_{};
     std::optional<std::vector<float>> debts_;
     std::optional<std::vector<float>> rates_;
 };
 
 void Reader::read_line(std::string_view text, int line) {
     if (!is_utf8(text)) fail(line, "not UTF-8 text");
-    const std::string_view content = trim(text);
+    const std::string_view content = trim_blanks(text);
     if (content.empty() || content.front() == '#') return;
     const auto equals = content.find('=');
     if (equals == std::string_view::npos) fail(line, "expected name = value");
-    const std::string_view name = trim(content.substr(0, equals));
-    const std::string_view value = trim(content.substr(equals + 1));
+    const std::string_view name = trim_blanks(content.substr(0, equals));
+    const std::string_view value = trim_blanks(content.substr(equals + 1));
     if (name.empty()) fail(line, "expected a name before \"=\"");
 
     std::size_t index = 0;
-    while (index < kFields.size() && kFields[index].name != name) ++index;
-    if (index == kFields.size()) fail(line, "unknown name \"" + std::string(name) + "\"");
+    while (index < kNames.size() && kNames[index].name != name) ++index;
+    if (index == kNames.size()) fail(line, "unknown name \"" + std::string(name) + "\"");
     if (given_on_[index] != 0)
         fail(line, std::string(name) + " is given twice (first on line " +
                        std::to_string(given_on_[index]) + ")");
     given_on_[index] = line;
 
-    const Field& field = kFields[index];
-    if (field.kind == Kind::kTitle) {
-        file_.titles.*field.title = title(name, value, line);
+    const Name& entry = kNames[index];
+    if (entry.title) {
+        input_title(file_.titles.*entry.title->text, name, value, line);
         return;
     }
     if (value.empty()) fail(line, std::string(name) + ": no figure");
-    if (field.kind == Kind::kAmountList || field.kind == Kind::kRateList) {
-        read_list(field, value, line);
+    if (entry.list) {
+        read_list(*entry.list, value, line);
         return;
     }
     if (value.find(',') != std::string_view::npos)
         fail(line, std::string(name) + ": \"" + std::string(value) + "\" has a comma; " +
                        std::string(name) + " takes one figure, with no thousands separator");
-    file_.data.*field.figure = figure(name, field.kind == Kind::kRate, value, "", line);
+    file_.data.*entry.scalar->member = input_figure(name, entry.scalar->role, value, "", line);
 }
 
-void Reader::read_list(const Field& field, std::string_view value, int line) {
-    const bool rate = field.kind == Kind::kRateList;
+void Reader::read_list(const CategoryField& field, std::string_view value, int line) {
+    const bool rate = &field == &kInterestRateField;
     auto& figures = rate ? rates_ : debts_;
     const auto& other = rate ? debts_ : rates_;
-    figures = figure_list(field.name, rate, value, line);
+    figures = figure_list(field, value, line);
     if (other && other->size() != figures->size())
         fail(line, std::string(field.name) + " has " + plural(figures->size(), "figure") + " but " +
-                       (rate ? "debt" : "interest_rate") + " has " + std::to_string(other->size()) +
-                       "; give one per debt category");
+                       std::string(rate ? kDebtField.name : kInterestRateField.name) + " has " +
+                       std::to_string(other->size()) + "; give one per debt category");
 }
 
 AnalysisFile Reader::finish() {
-    for (std::size_t i = 0; i < kFields.size(); ++i)
-        if (kFields[i].kind != Kind::kTitle && given_on_[i] == 0)
-            fail(0, std::string(kFields[i].name) + " is missing");
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (!kNames[i].title && given_on_[i] == 0)
+            fail(0, std::string(kNames[i].name) + " is missing");
     const std::size_t count = debts_->size();
     file_.data.set_category_count(static_cast<float>(count));
     for (const Category c : file_.data.categories()) {
@@ -231,6 +150,11 @@ AnalysisFile Reader::finish() {
 }  // namespace
 
 AnalysisFile parse_analysis_file(std::string_view text) {
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        const auto line =
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+        fail(static_cast<int>(line), "a NUL byte; an analysis file is text");
+    }
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
     Reader reader;

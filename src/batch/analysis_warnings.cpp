@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "analysis/analysis_data.h"
-#include "batch/float_text.h"
+#include "batch/figure_text.h"
 
 namespace merivs {
 
@@ -24,7 +24,7 @@ constexpr double kRelativeTolerance = 1e-6;
 // A sum of typed figures can leave the float range, though none of them does.
 std::string sum_text(double sum) {
     if (std::fabs(sum) <= std::numeric_limits<float>::max())
-        return float_text(static_cast<float>(sum));
+        return figure_text(static_cast<float>(sum));
     // As many digits as a float has.
     std::array<char, 32> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "%.7g", sum);
@@ -50,7 +50,7 @@ std::vector<std::string> analysis_warnings(const AnalysisData& inputs) {
     }
     if (std::fabs(inputs.beginning_assets - equity_and_debt) >
         kCentTolerance + kRelativeTolerance * largest) {
-        warnings.push_back("beginning assets (" + float_text(inputs.beginning_assets) +
+        warnings.push_back("beginning assets (" + figure_text(inputs.beginning_assets) +
                            ") differ from equity plus total debt (" + sum_text(equity_and_debt) +
                            "); the growth formula assumes they are equal");
     }
@@ -59,7 +59,7 @@ std::vector<std::string> analysis_warnings(const AnalysisData& inputs) {
     if (inputs.beginning_assets == 0.0f) warnings.push_back(zero_divisor("beginning assets"));
     if (inputs.equity == 0.0f) warnings.push_back(zero_divisor("equity"));
     if (inputs.equity < 0.0f)
-        warnings.push_back("equity is negative (" + float_text(inputs.equity) + ")");
+        warnings.push_back("equity is negative (" + figure_text(inputs.equity) + ")");
     if (inputs.dividends == 0.0f) warnings.push_back(zero_divisor("dividends"));
     return warnings;
 }

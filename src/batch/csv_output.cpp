@@ -8,14 +8,13 @@
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
 #include "batch/figure_fields.h"
-#include "batch/float_text.h"
+#include "batch/figure_text.h"
 #include "toolkit/cp437.h"
 
 namespace merivs {
 
 namespace {
 
-constexpr std::string_view kTitleColumns[] = {"company_name", "subtitle", "footnote1", "footnote2"};
 constexpr std::string_view kWarningSeparator = "; ";
 
 // One row, its fields quoted where they must be.
@@ -35,8 +34,8 @@ class Row {
         }
         text_ += '"';
     }
-    void number(float value) { field(float_text(value)); }
-    void number(std::optional<float> value) { field(value ? float_text(*value) : std::string()); }
+    void number(float value) { field(figure_text(value)); }
+    void number(std::optional<float> value) { field(value ? figure_text(*value) : std::string()); }
     void empty() { field({}); }
 
     std::string end(bool crlf) { return text_ + (crlf ? "\r\n" : "\n"); }
@@ -53,7 +52,7 @@ std::string category_column(std::string_view name, Category c) {
 std::string header(int categories, bool explain, bool crlf) {
     Row row;
     row.field("file");
-    for (std::string_view name : kTitleColumns) row.field(name);
+    for (const TitleField& title : kTitleFields) row.field(title.key);
     row.field("category_count");
     for (const ScalarField& field : kScalarFields) row.field(field.name);
     for (const Category c : categories_up_to(categories))
@@ -79,9 +78,8 @@ std::string item_row(const BatchItem& item, int categories, bool explain, bool c
     const int count = category_limit(data);
     Row row;
     row.field(item.file);
-    for (const std::string* title : {&item.titles.company_name, &item.titles.subtitle,
-                                     &item.titles.footnote1, &item.titles.footnote2})
-        row.field(cp437::text_to_utf8(*title));
+    for (const TitleField& title : kTitleFields)
+        row.field(cp437::text_to_utf8(item.titles.*title.text));
     row.field(std::to_string(count));
     for (const ScalarField& field : kScalarFields) row.number(data.*field.member);
     for (const Category c : categories_up_to(categories)) {

@@ -10,7 +10,7 @@
 
 #include "analysis/analysis_data.h"
 #include "analysis/growth_breakdown.h"
-#include "batch/float_text.h"
+#include "batch/figure_text.h"
 
 namespace merivs {
 
@@ -71,8 +71,8 @@ class Table {
     std::vector<Row> rows_;
 };
 
-std::string figure_text(std::optional<float> value) {
-    return value ? float_text(*value) : std::string(kOutOfRange);
+std::string term_text(std::optional<float> value) {
+    return value ? figure_text(*value) : std::string(kOutOfRange);
 }
 
 // A share as per cent with one decimal; the rare share of a growth rate that
@@ -96,7 +96,7 @@ void put_terms(Block& block, const AnalysisData& data, const GrowthBreakdown& br
     const bool any_shares = data.growth_rate != 0.0f;
     Table table;
     table.row("", "Term", any_shares ? "Share" : "");
-    table.row("Base", figure_text(breakdown.base_term),
+    table.row("Base", term_text(breakdown.base_term),
               share_cell(breakdown.base_term, breakdown.base_share, any_shares));
 
     bool all_terms = breakdown.base_term.has_value();
@@ -108,7 +108,7 @@ void put_terms(Block& block, const AnalysisData& data, const GrowthBreakdown& br
         std::string label = std::string("Category ") + category_letter(c.category);
         if (c.rate_above_eoa) label += kAboveMark;
         any_above = any_above || c.rate_above_eoa;
-        table.row(std::move(label), figure_text(c.term), share_cell(c.term, c.share, any_shares));
+        table.row(std::move(label), term_text(c.term), share_cell(c.term, c.share, any_shares));
         all_terms = all_terms && c.term.has_value();
         all_shares = all_shares && c.share.has_value();
         term_sum += c.term.value_or(0.0f);
@@ -117,21 +117,21 @@ void put_terms(Block& block, const AnalysisData& data, const GrowthBreakdown& br
 
     const auto sum = static_cast<float>(term_sum);
     const std::string sum_text = !all_terms           ? "undefined"
-                                 : std::isfinite(sum) ? float_text(sum)
+                                 : std::isfinite(sum) ? figure_text(sum)
                                                       : std::string(kOutOfRange);
     const auto shares = static_cast<float>(share_sum);
     const std::string shares_text = !all_shares             ? std::string()
                                     : std::isfinite(shares) ? share_text(shares)
                                                             : std::string(kOutOfRange);
     table.row("Sum of terms", sum_text, shares_text);
-    table.row("Growth rate", float_text(data.growth_rate));
+    table.row("Growth rate", figure_text(data.growth_rate));
     table.put(block);
     if (!any_shares) block.line("Shares are undefined: the growth rate is 0.");
 
     if (any_above) {
         block.line();
         block.line("* The rate is above the break-even rate EOA, " +
-                   float_text(breakdown.break_even_rate) + ",");
+                   figure_text(breakdown.break_even_rate) + ",");
         block.line("  so this debt lowers growth.");
     }
 }
@@ -149,13 +149,13 @@ void put_textbook(Block& block, const AnalysisData& data, const GrowthBreakdown&
     }
     // The program's own figures stand beside the textbook ones.
     Table table;
-    table.row("Retention ratio of the report", float_text(data.retention_ratio));
-    table.row("b", float_text(*breakdown.textbook_retention));
-    table.row("Growth rate of the report", float_text(data.growth_rate));
-    table.row("Growth rate with b", figure_text(breakdown.textbook_growth_rate));
+    table.row("Retention ratio of the report", figure_text(data.retention_ratio));
+    table.row("b", figure_text(*breakdown.textbook_retention));
+    table.row("Growth rate of the report", figure_text(data.growth_rate));
+    table.row("Growth rate with b", term_text(breakdown.textbook_growth_rate));
     std::string ratio;
     if (breakdown.growth_ratio) {
-        ratio = float_text(*breakdown.growth_ratio);
+        ratio = figure_text(*breakdown.growth_ratio);
     } else if (!breakdown.textbook_growth_rate) {
         ratio = "undefined";
     } else if (*breakdown.textbook_growth_rate == 0.0f) {

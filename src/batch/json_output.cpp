@@ -37,11 +37,9 @@ void optional_number(JsonWriter& json, std::string_view name, std::optional<floa
 void titles(JsonWriter& json, const ReportTitles& titles) {
     json.key("titles");
     json.begin_object();
-    for (const auto& [name, text] :
-         {std::pair{"company_name", &titles.company_name}, std::pair{"subtitle", &titles.subtitle},
-          std::pair{"footnote1", &titles.footnote1}, std::pair{"footnote2", &titles.footnote2}}) {
-        json.key(name);
-        json.string(cp437::text_to_utf8(*text));
+    for (const TitleField& field : kTitleFields) {
+        json.key(field.key);
+        json.string(cp437::text_to_utf8(titles.*field.text));
     }
     json.end_object();
 }
@@ -50,7 +48,7 @@ void scalars(JsonWriter& json, const AnalysisData& data, bool inputs) {
     json.key(inputs ? "inputs" : "results");
     json.begin_object();
     for (const ScalarField& field : kScalarFields)
-        if (field.input == inputs) figure(json, field.name, field.picture, data.*field.member);
+        if (field.input() == inputs) figure(json, field.name, field.picture, data.*field.member);
     json.end_object();
 }
 

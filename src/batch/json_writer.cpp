@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "batch/float_text.h"
-#include "batch/utf8.h"
+#include "batch/figure_text.h"
+#include "toolkit/utf8.h"
 
 namespace merivs {
 
@@ -83,7 +83,7 @@ void JsonWriter::string(std::string_view text) {
 
 void JsonWriter::number(float value) {
     before_value();
-    text_ += float_text(value);
+    text_ += figure_text(value);
 }
 
 void JsonWriter::integer(int value) {

@@ -22,25 +22,17 @@ void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors
     console.clear_screen();
     draw_user_panel(console, colors, 3, 72, 2, 13);
     console.set_color(0, 7);
-    const struct {
-        int row;
-        const char* label;
-        std::string* field;
-    } questions[] = {
-        {3, "Name of Company or Business . .", &titles.company_name},
-        {5, "Report Subtitle or Date . . . .", &titles.subtitle},
-        {7, "Footnote #1 . . . . . . . . . .", &titles.footnote1},
-        {9, "Footnote #2 . . . . . . . . . .", &titles.footnote2},
-    };
-    for (const auto& question : questions) {
-        console.locate(question.row, kLabelCol);
-        console.put_line(question.label);
+    // The questions stand on every other row from row 3.
+    const auto row_of = [](std::size_t question) { return 3 + 2 * static_cast<int>(question); };
+    for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
+        console.locate(row_of(i), kLabelCol);
+        console.put_line(kTitleFields[i].prompt);
     }
     console.locate(12, kLabelCol);
     console.put_line("PRINT MENU");
-    for (const auto& question : questions) {
-        console.locate(question.row, kAnswerCol);
-        *question.field = console.read_field("");
+    for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
+        console.locate(row_of(i), kAnswerCol);
+        titles.*kTitleFields[i].text = console.read_field("");
     }
     console.set_color(colors.user_fg, colors.user_bg);
 }

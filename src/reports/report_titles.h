@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace merivs {
 
@@ -12,5 +14,21 @@ struct ReportTitles {
     std::string footnote1;
     std::string footnote2;
 };
+
+// One title line: the name batch files and the data outputs give it, the
+// label the titles screen asks it with, and where it is kept.
+struct TitleField {
+    std::string_view key;
+    std::string_view prompt;
+    std::string ReportTitles::*text;
+};
+
+// In the order they are asked and written.
+inline constexpr std::array<TitleField, 4> kTitleFields{{
+    {"company_name", "Name of Company or Business . .", &ReportTitles::company_name},
+    {"subtitle", "Report Subtitle or Date . . . .", &ReportTitles::subtitle},
+    {"footnote1", "Footnote #1 . . . . . . . . . .", &ReportTitles::footnote1},
+    {"footnote2", "Footnote #2 . . . . . . . . . .", &ReportTitles::footnote2},
+}};
 
 }  // namespace merivs

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "toolkit/utf8.h"
+
 namespace merivs::cp437 {
 
 namespace {
@@ -44,32 +46,9 @@ constexpr std::array<char32_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248
 };
 
-struct Utf8 {
-    std::array<char, 3> bytes{};
-    std::uint8_t size = 0;
-};
-
-constexpr Utf8 encode(char32_t cp) {
-    Utf8 out;
-    if (cp < 0x80) {
-        out.bytes[0] = static_cast<char>(cp);
-        out.size = 1;
-    } else if (cp < 0x800) {
-        out.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-        out.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        out.size = 2;
-    } else {
-        out.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-        out.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        out.size = 3;
-    }
-    return out;
-}
-
-constexpr std::array<Utf8, 256> kUtf8 = [] {
-    std::array<Utf8, 256> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = encode(kUnicode[i]);
+constexpr std::array<utf8::Encoded, 256> kUtf8 = [] {
+    std::array<utf8::Encoded, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = utf8::encode(kUnicode[i]);
     return table;
 }();
 
@@ -89,8 +68,7 @@ char32_t to_unicode(std::uint8_t code) {
 }
 
 std::string_view to_utf8(std::uint8_t code) {
-    const Utf8& utf8 = kUtf8[code];
-    return {utf8.bytes.data(), utf8.size};
+    return kUtf8[code].text();
 }
 
 std::string text_to_utf8(std::string_view text) {

@@ -1,6 +1,4 @@
-#include "batch/utf8.h"
-
-#include <string>
+#include "toolkit/utf8.h"
 
 namespace merivs::utf8 {
 
@@ -36,25 +34,6 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& pos)
         return std::nullopt;
     pos += static_cast<std::size_t>(trail_count);
     return code_point;
-}
-
-void append(std::string& out, char32_t code_point) {
-    const auto byte = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-    if (code_point < 0x80) {
-        byte(code_point);
-    } else if (code_point < 0x800) {
-        byte(0xC0 | (code_point >> 6));
-        byte(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        byte(0xE0 | (code_point >> 12));
-        byte(0x80 | ((code_point >> 6) & 0x3F));
-        byte(0x80 | (code_point & 0x3F));
-    } else {
-        byte(0xF0 | (code_point >> 18));
-        byte(0x80 | ((code_point >> 12) & 0x3F));
-        byte(0x80 | ((code_point >> 6) & 0x3F));
-        byte(0x80 | (code_point & 0x3F));
-    }
 }
 
 }  // namespace merivs::utf8

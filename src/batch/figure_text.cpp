@@ -1,0 +1,99 @@
+#include "batch/figure_text.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace merivs {
+
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool reads_back(const char* first, const char* last, float value) {
+    const FigureReply reply = read_figure_text({first, static_cast<std::size_t>(last - first)});
+    return reply.outcome == FigureReply::Outcome::kFigure &&
+           std::memcmp(&reply.value, &value, sizeof value) == 0;
+}
+
+// `digits` significant digits nearest to `value` in scientific form, then
+// the same with the last digit one lower and one higher: the first that
+// reads back is written. Nearly every float reads back in its shortest
+// form, so this is the rare path.
+char* write_near(char* out, float value, int digits) {
+    char* const end =
+        std::to_chars(out, out + kFigureTextSize, value, std::chars_format::scientific, digits - 1)
+            .ptr;
+    if (reads_back(out, end, value)) return end;
+    char* const mark = std::find(out, end, 'e');
+    for (const int step : {-1, 1}) {
+        char candidate[kFigureTextSize];
+        std::copy(out, end, candidate);
+        char* const candidate_end = candidate + (end - out);
+        char* digit = candidate + (mark - out) - 1;
+        // Steps the last digit, carrying; a carry out of the first digit
+        // leaves the range of this many digits, which the next length covers.
+        bool carried = true;
+        for (; carried && digit >= candidate; --digit) {
+            if (!is_digit(*digit)) continue;
+            if (step < 0) {
+                carried = *digit == '0';
+                *digit = carried ? '9' : static_cast<char>(*digit - 1);
+            } else {
+                carried = *digit == '9';
+                *digit = carried ? '0' : static_cast<char>(*digit + 1);
+            }
+        }
+        if (carried) continue;
+        if (reads_back(candidate, candidate_end, value))
+            return std::copy(candidate, candidate_end, out);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+char* write_figure_text(char* out, float value) {
+    char* const end = std::to_chars(out, out + kFigureTextSize, value).ptr;
+    if (reads_back(out, end, value)) return end;
+    for (int digits = 1; digits <= 17; ++digits)
+        if (char* const near_end = write_near(out, value, digits)) return near_end;
+    // Seventeen digits pin down the float's own double, which reads back.
+    return std::to_chars(out, out + kFigureTextSize, static_cast<double>(value),
+                         std::chars_format::scientific, 16)
+        .ptr;
+}
+
+std::string figure_text(float value) {
+    char text[kFigureTextSize];
+    return {text, write_figure_text(text, value)};
+}
+
+FigureReply read_figure_text(std::string_view text) {
+    // A plain number: an optional sign, digits with an optional point, an
+    // optional E exponent with digits. Anything else (blanks, D exponents,
+    // type marks, &H, an E without digits) goes to the full reader.
+    const char* first = text.data();
+    const char* const last = first + text.size();
+    const bool negative = first != last && *first == '-';
+    if (first != last && (*first == '-' || *first == '+')) ++first;
+    if (first != last && (is_digit(*first) || *first == '.')) {
+        double number = 0.0;
+        const auto [end, error] = std::from_chars(first, last, number, std::chars_format::general);
+        // from_chars reads "1." and ".5" as the reader does; a range error
+        // (beyond double, or below its subnormals) is left to the reader.
+        if (end == last && error == std::errc()) {
+            if (number > FLT_MAX) return {FigureReply::Outcome::kOverflow, 0.0f};
+            const auto figure = static_cast<float>(number);
+            return {FigureReply::Outcome::kFigure, negative ? -figure : figure};
+        }
+    }
+    return parse_figure_reply(text);
+}
+
+}  // namespace merivs

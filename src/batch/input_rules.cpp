@@ -1,0 +1,104 @@
+#include "batch/input_rules.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/figure_limits.h"
+#include "batch/figure_text.h"
+#include "toolkit/cp437.h"
+#include "toolkit/console.h"
+#include "toolkit/utf8.h"
+
+namespace merivs {
+
+namespace {
+
+[[noreturn]] void fail(int line, std::string_view name, const std::string& message) {
+    throw AnalysisFileError(line, std::string(name) + ": " + message);
+}
+
+// The typed text, and the whole figure it is held as where that reads
+// otherwise: 999999968 looks within the limit but is held as 1000000000.
+std::string amount_refusal(std::string_view typed, float held) {
+    std::string bare;
+    for (char c : typed)
+        if (c != ' ') bare += c;
+    std::array<char, 16> held_text{};
+    if (std::fabs(held) < 1e10f) std::snprintf(held_text.data(), held_text.size(), "%.0f", held);
+    const std::string shown(typed);
+    if (held_text[0] == '\0' || bare == held_text.data()) return shown + " is above 999999999";
+    return shown + " is held as " + held_text.data() + " in single precision, above 999999999";
+}
+
+std::string code_point_name(char32_t code_point) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(code_point));
+    return text.data();
+}
+
+std::string plural(std::size_t count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string_view trim_blanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+float input_figure(std::string_view name, FigureRole role, std::string_view typed,
+                   std::string_view where, int line) {
+    const std::string_view trimmed = trim_blanks(typed);
+    if (trimmed.empty()) fail(line, name, "no figure" + std::string(where));
+    const FigureReply reply = read_figure_text(trimmed);
+    if (reply.outcome == FigureReply::Outcome::kOverflow)
+        fail(line, name,
+             std::string(trimmed) + " is out of the single-precision range" + std::string(where));
+    if (reply.outcome != FigureReply::Outcome::kFigure)
+        fail(line, name, "\"" + std::string(trimmed) + "\" is not a figure" + std::string(where));
+    if (role == FigureRole::kRate && rate_refused(reply.value))
+        fail(line, name,
+             std::string(trimmed) + " is above 1" + std::string(where) +
+                 "; a rate is a decimal fraction (0.35 for 35 per cent)");
+    if (role == FigureRole::kAmount && amount_refused(reply.value))
+        fail(line, name,
+             amount_refusal(trimmed, reply.value) + ", the largest amount" + std::string(where));
+    return reply.value;
+}
+
+void input_title(std::string& title, std::string_view name, std::string_view value, int line) {
+    title.clear();
+    for (std::size_t pos = 0; pos < value.size();) {
+        const auto byte = static_cast<unsigned char>(value[pos]);
+        // Printable ASCII is the same byte in the report's character set.
+        if (byte >= 32 && byte < 127) {
+            title.push_back(value[pos++]);
+            continue;
+        }
+        const std::optional<char32_t> code_point = utf8::next_code_point(value, pos);
+        if (!code_point) fail(line, name, "not UTF-8 text");
+        if (*code_point < 32 || *code_point == 127)
+            fail(line, name,
+                 code_point_name(*code_point) + " is a control character, not allowed in a title");
+        const std::string shown = "\"" + std::string(utf8::encode(*code_point).text()) + "\" (" +
+                                  code_point_name(*code_point) + ")";
+        const auto code = cp437::from_unicode(*code_point);
+        if (!code) fail(line, name, shown + " is not in code page 437, the report's character set");
+        if (*code < 32 || *code == 127)
+            fail(line, name,
+                 shown +
+                     " is a control code in the report's character set, not allowed in a "
+                     "title");
+        title.push_back(static_cast<char>(*code));
+    }
+    if (title.size() > static_cast<std::size_t>(Console::kMaxFieldLength))
+        throw AnalysisFileError(line, std::string(name) + " has " +
+                                          plural(title.size(), "character") +
+                                          "; a title takes at most 255");
+}
+
+}  // namespace merivs
