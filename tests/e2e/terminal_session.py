@@ -106,7 +106,10 @@ def dos_bg(n):
 
 
 class Session:
-    def __init__(self, args=(), env=None, cfg=None):
+    """`env` entries set to None are removed from the environment. `command`,
+    when given, runs instead of the program (a shell that starts it, say)."""
+
+    def __init__(self, args=(), env=None, cfg=None, command=None):
         if "MERIVS_BINARY" not in os.environ or "MERIVS_DATA" not in os.environ:
             raise RuntimeError("MERIVS_BINARY and MERIVS_DATA must name the program and "
                                "its data directory")
@@ -123,6 +126,7 @@ class Session:
         environment["TERM"] = "xterm"
         environment["MERIVS_PRINTER"] = self.printer_file
         environment.update(env or {})
+        environment = {k: v for k, v in environment.items() if v is not None}
 
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
@@ -136,9 +140,13 @@ class Session:
         self.stream = pyte.ByteStream(self.screen)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(
-            [os.environ["MERIVS_BINARY"], *args], cwd=self.dir, env=environment,
+            command or [os.environ["MERIVS_BINARY"], *args], cwd=self.dir, env=environment,
             stdin=self.slave, stdout=self.slave, stderr=self.slave,
             start_new_session=True, preexec_fn=controlling_terminal, close_fds=True)
+
+    def resize(self, rows, cols):
+        """Resizes the terminal, as a user dragging its window does (SIGWINCH)."""
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
 
     def path(self, name):
         return os.path.join(self.dir, name)
