@@ -7,8 +7,8 @@
 
 #include "analysis/figure_limits.h"
 #include "batch/figure_text.h"
-#include "toolkit/cp437.h"
 #include "toolkit/console.h"
+#include "toolkit/cp437.h"
 #include "toolkit/utf8.h"
 
 namespace merivs {
