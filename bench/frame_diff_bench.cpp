@@ -2,6 +2,7 @@
 
 #include "platform/frame_renderer.h"
 #include "shell/main_screen.h"
+#include "shell/menu.h"
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
 #include "toolkit/hibar.h"
@@ -44,8 +45,8 @@ MenuScreens menu_screens() {
     draw_main_screen(console, colors, 3, "");
     MenuScreens screens;
     screens.bar_on_row_3 = console.screen();
-    HIBAR(console, 3, 3, 16, colors.user_fg, colors.user_bg, 0, 7);
-    HIBAR(console, 3, 4, 16, colors.user_fg, colors.user_bg, 15, 0);
+    HIBAR(console, menu::bar_run(3), colors.pair(), kPanelFace);
+    HIBAR(console, menu::bar_run(4), colors.pair(), kHighlightBar);
     screens.bar_on_row_4 = console.screen();
     return screens;
 }

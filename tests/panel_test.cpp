@@ -10,6 +10,9 @@ namespace {
 
 using testing::HeadlessConsole;
 
+constexpr PanelBox kMenuBox{.left_col = 2, .span = 16, .top_row = 2, .bottom_row = 14};
+constexpr RowRun kMenuRow3{.left_col = 3, .row = 3, .span = 16};
+
 class PanelTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -20,7 +23,8 @@ class PanelTest : public ::testing::Test {
 };
 
 TEST_F(PanelTest, MenuPanelCellsAndColours) {
-    draw_panel(hc.console, 2, 16, 2, 14, 15, 12, 0, 7, 15);
+    draw_panel(hc.console, kMenuBox,
+               {.normal = {15, 12}, .shadow_fg = 0, .spare_color = 7, .panel_bg = 15});
     const Cell frame{0, 15, 15};
     auto frame_cell = [&](unsigned char ch) { return Cell{ch, frame.fg, frame.bg}; };
 
@@ -56,26 +60,31 @@ TEST_F(PanelTest, SpareColourMakesNoDifference) {
     HeadlessConsole other;
     other.console.set_color(2, 3);
     other.console.clear_screen();
-    draw_panel(hc.console, 3, 72, 2, 13, 1, 4, 0, 7, 15);
-    draw_panel(other.console, 3, 72, 2, 13, 1, 4, 0, 31, 15);
+    const PanelBox box{.left_col = 3, .span = 72, .top_row = 2, .bottom_row = 13};
+    draw_panel(hc.console, box,
+               {.normal = {1, 4}, .shadow_fg = 0, .spare_color = 7, .panel_bg = 15});
+    draw_panel(other.console, box,
+               {.normal = {1, 4}, .shadow_fg = 0, .spare_color = 31, .panel_bg = 15});
     for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 80; ++col) ASSERT_EQ(hc.cell(row, col), other.cell(row, col));
 }
 
 TEST_F(PanelTest, DividerOnTheTopRowOfAThreeRowPanel) {
-    draw_panel(hc.console, 5, 4, 5, 7, 15, 12, 0, 7, 15);
+    draw_panel(hc.console, {.left_col = 5, .span = 4, .top_row = 5, .bottom_row = 7},
+               {.normal = {15, 12}, .shadow_fg = 0, .spare_color = 7, .panel_bg = 15});
     EXPECT_EQ(hc.row(5, 5, 11), "\xc3\xc4\xc4\xc4\xc4\xc4\xb4");
     EXPECT_EQ(hc.row(7, 5, 11), "\xc0\xc4\xc4\xc4\xc4\xc4\xd9");
 }
 
 TEST_F(PanelTest, HibarRecoloursExactlyItsRun) {
-    draw_panel(hc.console, 2, 16, 2, 14, 15, 12, 0, 7, 15);
+    draw_panel(hc.console, kMenuBox,
+               {.normal = {15, 12}, .shadow_fg = 0, .spare_color = 7, .panel_bg = 15});
     hc.console.set_color(0, 7);
     hc.console.locate(3, 4);
     hc.console.put_text("About");
     hc.console.set_color(9, 9);
 
-    HIBAR(hc.console, 3, 3, 16, 15, 12, 15, 0);
+    HIBAR(hc.console, kMenuRow3, {15, 12}, {15, 0});
     for (int col = 3; col <= 19; ++col) EXPECT_EQ(hc.cell(3, col).bg, 0) << col;
     EXPECT_EQ(hc.cell(3, 4), (Cell{'A', 15, 0}));
     EXPECT_EQ(hc.cell(3, 3), (Cell{' ', 15, 0}));
@@ -86,7 +95,7 @@ TEST_F(PanelTest, HibarRecoloursExactlyItsRun) {
     EXPECT_EQ(hc.console.cursor_row(), 3);
     EXPECT_EQ(hc.console.cursor_col(), 20);
 
-    HIBAR(hc.console, 3, 3, 16, 15, 12, 0, 7);
+    HIBAR(hc.console, kMenuRow3, {15, 12}, {0, 7});
     for (int col = 3; col <= 19; ++col) EXPECT_EQ(hc.cell(3, col).bg, 7) << col;
     EXPECT_EQ(hc.row(3, 3, 19), " About           ");
 }

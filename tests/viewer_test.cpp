@@ -91,7 +91,7 @@ class ViewerTest : public ::testing::Test {
     }
 
     void view(const std::string& name) {
-        QVIEW(console, kRestoreFg, kRestoreBg, kViewFg, kViewBg, name);
+        QVIEW(console, {kRestoreFg, kRestoreBg}, {kViewFg, kViewBg}, name);
     }
 
     PagingKeys keys;
@@ -305,7 +305,7 @@ TEST_F(ViewerTest, ReadFailureIsReportedAndTheViewerReturns) {
     write_file("locked.txt", "secret\r\n");
     const FileReader refuse = [](const std::string&) { return FileBytes{{}, EACCES}; };
     keys.type("x");
-    QVIEW(console, kRestoreFg, kRestoreBg, kViewFg, kViewBg, "locked.txt", refuse);
+    QVIEW(console, {kRestoreFg, kRestoreBg}, {kViewFg, kViewBg}, "locked.txt", refuse);
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_EQ(waits[0][0], "Permission denied");
     EXPECT_EQ(waits[0][1], "");
@@ -322,7 +322,7 @@ TEST_F(ViewerTest, FileVanishingAfterTheSearchIsReportedAsNotFound) {
         return read_file_bytes(name);
     };
     keys.type("x");
-    QVIEW(console, kRestoreFg, kRestoreBg, kViewFg, kViewBg, "gone.txt", vanish);
+    QVIEW(console, {kRestoreFg, kRestoreBg}, {kViewFg, kViewBg}, "gone.txt", vanish);
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_EQ(waits[0][0], "File not found");
     EXPECT_EQ(waits[0][3], kPrompt);

@@ -138,7 +138,7 @@ void ask_figures(Console& console, AnalysisData& data) {
 }
 
 void show_listing(Console& console, const AnalysisData& data, const UserColors& colors) {
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
     console.clear_screen();
     console.locate(2, 5);
     console.put_line(kListingHeader);
@@ -160,8 +160,9 @@ void show_listing(Console& console, const AnalysisData& data, const UserColors& 
 bool confirm(Console& console, const AnalysisData& data, const UserColors& colors) {
     if (data.category_count() > 1.0f) {
         show_listing(console, data, colors);
-        draw_user_panel(console, colors, 2, 34, 17, 22);
-        console.set_color(0, 7);
+        draw_user_panel(console, colors,
+                        {.left_col = 2, .span = 34, .top_row = 17, .bottom_row = 22});
+        console.set_color(kPanelFace);
         console.locate(kFooterRow, kLabelCol);
         console.put_line(kFooterName);
         console.locate(18, kLabelCol);
@@ -177,8 +178,8 @@ bool confirm(Console& console, const AnalysisData& data, const UserColors& color
 
 bool draw_entry_form(Console& console, const UserColors& colors) {
     console.clear_screen();
-    draw_user_panel(console, colors, 2, 74, 2, 22);
-    console.set_color(0, 7);
+    draw_user_panel(console, colors, {.left_col = 2, .span = 74, .top_row = 2, .bottom_row = 22});
+    console.set_color(kPanelFace);
     console.locate(kFooterRow, kLabelCol);
     console.put_line("Press ENTER to Continue, or ESCAPE to Exit data entry.");
     for (std::size_t k = 0; k < kLabels.size(); ++k) {
@@ -200,7 +201,7 @@ bool draw_entry_form(Console& console, const UserColors& colors) {
 EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors) {
     for (;;) {
         if (draw_entry_form(console, colors)) {
-            console.set_color(colors.user_fg, colors.user_bg);
+            console.set_color(colors.pair());
             return EntryOutcome::kLeft;
         }
         // Each pass fills a draft; the record takes it whole only once the
@@ -209,12 +210,12 @@ EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& 
         AnalysisData draft = data;
         ask_figures(console, draft);
         if (!confirm(console, draft, colors)) {
-            console.set_color(colors.user_fg, colors.user_bg);
+            console.set_color(colors.pair());
             continue;
         }
         if (compute_growth(draft) == GrowthOutcome::kComputed) {
             data = std::move(draft);
-            console.set_color(colors.user_fg, colors.user_bg);
+            console.set_color(colors.pair());
             return EntryOutcome::kConfirmed;
         }
         show_notice_panel(console, colors, failure::kOverflow, kFooterName);

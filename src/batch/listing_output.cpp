@@ -54,7 +54,7 @@ std::string listing_output(const BatchItem& item, bool explain, bool crlf) {
 std::string disk_output(const BatchItem& item) {
     OffscreenConsole offscreen;
     // The colours the disk report draws its pages in.
-    offscreen.console().set_color(0, 7);
+    offscreen.console().set_color(kPanelFace);
     return report_file_bytes(offscreen.console(), item.data, item.titles);
 }
 

@@ -59,8 +59,8 @@ int report_file_rows(const AnalysisData& data) {
 void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,
                     const UserColors& colors) {
     console.clear_screen();
-    draw_user_panel(console, colors, 3, 72, 2, 11);
-    console.set_color(0, 7);
+    draw_user_panel(console, colors, {.left_col = 3, .span = 72, .top_row = 2, .bottom_row = 11});
+    console.set_color(kPanelFace);
     console.locate(10, 5);
     console.put_line(kFooter);
     console.locate(3, 5);
@@ -80,7 +80,7 @@ void report_to_file(Console& console, const AnalysisData& data, const ReportTitl
         show_notice_panel(console, colors, failure.what(), kFooter);
         return;
     }
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
 }
 
 }  // namespace merivs

@@ -16,8 +16,8 @@ constexpr const char* kFooter = "PRINTER REPORT";
 void report_to_printer(Console& console, const AnalysisData& data, const ReportTitles& titles,
                        const UserColors& colors) {
     console.clear_screen();
-    draw_user_panel(console, colors, 3, 35, 2, 9);
-    console.set_color(0, 7);
+    draw_user_panel(console, colors, {.left_col = 3, .span = 35, .top_row = 2, .bottom_row = 9});
+    console.set_color(kPanelFace);
     console.locate(8, 5);
     console.put_line(kFooter);
     console.locate(3, 5);
@@ -35,7 +35,7 @@ void report_to_printer(Console& console, const AnalysisData& data, const ReportT
         return;
     }
 
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
     console.wait_key();
 }
 

@@ -20,8 +20,8 @@ constexpr int kAnswerCol = 37;
 
 void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors) {
     console.clear_screen();
-    draw_user_panel(console, colors, 3, 72, 2, 13);
-    console.set_color(0, 7);
+    draw_user_panel(console, colors, {.left_col = 3, .span = 72, .top_row = 2, .bottom_row = 13});
+    console.set_color(kPanelFace);
     // The questions stand on every other row from row 3.
     const auto row_of = [](std::size_t question) { return 3 + 2 * static_cast<int>(question); };
     for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
@@ -34,13 +34,13 @@ void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors
         console.locate(row_of(i), kAnswerCol);
         titles.*kTitleFields[i].text = console.read_field("");
     }
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
 }
 
 void draw_destination_menu(Console& console, const UserColors& colors) {
     console.clear_screen();
-    draw_user_panel(console, colors, 3, 37, 2, 15);
-    console.set_color(0, 7);
+    draw_user_panel(console, colors, {.left_col = 3, .span = 37, .top_row = 2, .bottom_row = 15});
+    console.set_color(kPanelFace);
     const struct {
         int row;
         int col;
@@ -57,7 +57,7 @@ void draw_destination_menu(Console& console, const UserColors& colors) {
         console.locate(line.row, line.col);
         console.put_line(line.text);
     }
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void load_colors(Console& console, UserColors& colors, const std::string& path) 
             // The default pair serves the run; there is nothing to report yet.
         }
     }
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
 }
 
 void cycle_colors(Console& console, UserColors& colors, const std::string& path) {
@@ -84,7 +84,7 @@ void cycle_colors(Console& console, UserColors& colors, const std::string& path)
     colors.user_bg = static_cast<std::int16_t>(colors.user_bg + 3);
     if (colors.user_fg > 15) colors.user_fg = 0;
     if (colors.user_bg > 15) colors.user_bg = 0;
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
     try {
         write_color_file(path, colors);
     } catch (const Failure& failure) {

@@ -12,6 +12,7 @@
 namespace merivs {
 
 namespace {
+constexpr PanelBox kTitlePanel{.left_col = 29, .span = 41, .top_row = 3, .bottom_row = 23};
 constexpr int kTitleCol = 31;
 
 struct TitleLine {
@@ -40,25 +41,24 @@ bool wants_title_panel(std::string_view command_tail) {
 
 void draw_main_screen(Console& console, const UserColors& colors, int menu_row,
                       std::string_view command_tail) {
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
     console.clear_screen();
     if (wants_title_panel(command_tail)) {
-        draw_user_panel(console, colors, 29, 41, 3, 23);
-        console.set_color(0, 7);
+        draw_user_panel(console, colors, kTitlePanel);
+        console.set_color(kPanelFace);
     }
     for (const TitleLine& line : kTitleLines) {
         console.locate(line.row, kTitleCol);
         console.put_line(line.text);
     }
 
-    draw_user_panel(console, colors, menu::kPanelLeft, menu::kBarSpan, menu::kPanelTop,
-                    menu::kPanelBottom);
-    console.set_color(0, 7);
+    draw_user_panel(console, colors, menu::kPanel);
+    console.set_color(kPanelFace);
     for (const menu::Entry& entry : menu::kEntries) {
         console.locate(entry.row, menu::kLabelCol);
         console.put_line(entry.label);
     }
-    HIBAR(console, menu::kBarLeft, menu_row, menu::kBarSpan, colors.user_fg, colors.user_bg, 15, 0);
+    HIBAR(console, menu::bar_run(menu_row), colors.pair(), kHighlightBar);
 }
 
 }  // namespace merivs

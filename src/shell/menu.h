@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "toolkit/hibar.h"
+#include "toolkit/panel.h"
+
 namespace merivs::menu {
 
 // The main menu: what each row shows and does.
@@ -34,17 +37,25 @@ inline constexpr std::array<Entry, 10> kEntries{{
     {13, "Exit", Action::kExit, {}},
 }};
 
-inline constexpr int kFirstRow = 3;
-inline constexpr int kDividerRow = 12;
-inline constexpr int kLastRow = 13;
-inline constexpr int kPrintReportRow = 9;
-
-inline constexpr int kPanelLeft = 2;
-inline constexpr int kPanelTop = 2;
-inline constexpr int kPanelBottom = 14;
+// The menu panel; the bar covers its whole interior, columns 3..19.
+inline constexpr PanelBox kPanel{.left_col = 2, .span = 16, .top_row = 2, .bottom_row = 14};
 inline constexpr int kLabelCol = 4;
-// The bar covers the panel's whole interior, columns 3..19.
-inline constexpr int kBarLeft = 3;
-inline constexpr int kBarSpan = 16;
+
+inline constexpr int kFirstRow = kEntries.front().row;
+inline constexpr int kLastRow = kEntries.back().row;
+// The panel's divider, which the bar steps over.
+inline constexpr int kDividerRow = kPanel.bottom_row - 2;
+
+constexpr int row_of(Action action) {
+    for (const Entry& entry : kEntries)
+        if (entry.action == action) return entry.row;
+    return 0;
+}
+inline constexpr int kPrintReportRow = row_of(Action::kPrintReport);
+
+// Where the highlight bar stands on a menu row.
+constexpr RowRun bar_run(int row) {
+    return {.left_col = kPanel.left_col + 1, .row = row, .span = kPanel.span};
+}
 
 }  // namespace merivs::menu

@@ -20,9 +20,8 @@ void redraw(App& app) {
     draw_main_screen(app.console, app.colors, app.menu_row, app.command_tail);
 }
 
-void set_bar(App& app, int bar_fg, int bar_bg) {
-    HIBAR(app.console, menu::kBarLeft, app.menu_row, menu::kBarSpan, app.colors.user_fg,
-          app.colors.user_bg, bar_fg, bar_bg);
+void set_bar(App& app, ColorPair bar) {
+    HIBAR(app.console, menu::bar_run(app.menu_row), app.colors.pair(), bar);
 }
 
 // Wraps around the ends and steps over the divider row.
@@ -32,11 +31,11 @@ void settle_menu_row(App& app, Move move) {
     if (move == Move::kDown && app.menu_row == menu::kDividerRow) app.menu_row = menu::kLastRow;
     if (move == Move::kUp && app.menu_row == menu::kDividerRow)
         app.menu_row = menu::kDividerRow - 1;
-    set_bar(app, 15, 0);
+    set_bar(app, kHighlightBar);
 }
 
 void move_bar(App& app, Move move) {
-    set_bar(app, 0, 7);
+    set_bar(app, kPanelFace);
     app.menu_row += move == Move::kDown ? 1 : -1;
     settle_menu_row(app, move);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/color_pair.h"
 #include "toolkit/devices.h"
 #include "toolkit/printer_stream.h"
 #include "toolkit/screen.h"
@@ -25,6 +26,7 @@ class Console {
     // An omitted coordinate keeps its value.
     void locate(std::optional<int> row, std::optional<int> col);
     void set_color(int fg, int bg);
+    void set_color(ColorPair colors) { set_color(colors.fg, colors.bg); }
     // Whether set_color takes the pair: foreground 0..31, background 0..15.
     static bool accepts_color(int fg, int bg) { return fg >= 0 && fg <= 31 && bg >= 0 && bg <= 15; }
     int fg() const { return fg_; }

@@ -4,17 +4,16 @@
 
 namespace merivs {
 
-void HIBAR(Console& console, int left_col, int row, int span, int normal_fg, int normal_bg,
-           int bar_fg, int bar_bg) {
+void HIBAR(Console& console, const RowRun& run, ColorPair normal, ColorPair bar) {
     MOFF();
-    console.locate(row, left_col);
-    console.set_color(bar_fg, bar_bg);
-    const int last_col = left_col + span;
-    for (int col = left_col; col <= last_col; ++col) {
-        const char ch = static_cast<char>(console.char_at(row, col));
+    console.locate(run.row, run.left_col);
+    console.set_color(bar);
+    const int last_col = run.left_col + run.span;
+    for (int col = run.left_col; col <= last_col; ++col) {
+        const char ch = static_cast<char>(console.char_at(run.row, col));
         console.put_text({&ch, 1});
     }
-    console.set_color(normal_fg, normal_bg);
+    console.set_color(normal);
     MON();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/color_pair.h"
+
 namespace merivs {
 
 class Console;
@@ -9,9 +11,15 @@ class Console;
 inline void MON() {}
 inline void MOFF() {}
 
-// Re-colours columns left_col..left_col+span of `row` in bar_fg on bar_bg,
-// keeping their characters; leaves normal_fg on normal_bg set.
-void HIBAR(Console& console, int left_col, int row, int span, int normal_fg, int normal_bg,
-           int bar_fg, int bar_bg);
+// A run of cells on one row: columns left_col .. left_col + span.
+struct RowRun {
+    int left_col = 0;
+    int row = 0;
+    int span = 0;
+};
+
+// Re-colours the run in the bar pair, keeping its characters; leaves the
+// normal pair set and the cursor just after the run.
+void HIBAR(Console& console, const RowRun& run, ColorPair normal, ColorPair bar);
 
 }  // namespace merivs

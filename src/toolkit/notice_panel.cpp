@@ -21,17 +21,18 @@ void show_notice_panel(Console& console, const UserColors& colors, std::string_v
                        std::string_view footer) {
     const int wanted = static_cast<int>(std::max(message.size(), footer.size())) + 3;
     const int span = std::clamp(wanted, kMinSpan, kMaxSpan);
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
     console.clear_screen();
-    draw_user_panel(console, colors, kLeft, span, kTop, kBottom);
-    console.set_color(0, 7);
+    draw_user_panel(console, colors,
+                    {.left_col = kLeft, .span = span, .top_row = kTop, .bottom_row = kBottom});
+    console.set_color(kPanelFace);
     console.locate(kBottom - 1, kTextCol);
     console.put_line(footer);
     console.locate(kTop + 1, kTextCol);
     console.put_line(message.substr(0, static_cast<std::size_t>(span - 2)));
     console.locate(kTop + 3, kTextCol);
     console.put_line("Press any key to continue");
-    console.set_color(colors.user_fg, colors.user_bg);
+    console.set_color(colors.pair());
     console.wait_key();
 }
 

@@ -25,48 +25,49 @@ void put_glyphs(Console& console, char glyph, int count) {
 }
 }  // namespace
 
-void draw_panel(Console& console, int left_col, int span, int top_row, int bottom_row,
-                int normal_fg, int normal_bg, int shadow_fg, int /*spare_color*/, int panel_bg) {
-    const int inner = span + 1;
-    console.set_color(normal_fg, panel_bg);
+void draw_panel(Console& console, const PanelBox& box, const PanelColors& colors) {
+    const int inner = box.span + 1;
+    const ColorPair frame{colors.normal.fg, colors.panel_bg};
+    const ColorPair shadow{colors.shadow_fg, colors.normal.bg};
+    console.set_color(frame);
 
-    console.locate(top_row, left_col);
+    console.locate(box.top_row, box.left_col);
     put_glyphs(console, kTopLeft, 1);
     put_glyphs(console, kHorizontal, inner);
     console.put_line(std::string(1, kTopRight));
 
-    for (int row = top_row + 1; row <= bottom_row; ++row) {
-        console.locate(row, left_col);
+    for (int row = box.top_row + 1; row <= box.bottom_row; ++row) {
+        console.locate(row, box.left_col);
         put_glyphs(console, kVertical, 1);
         put_glyphs(console, ' ', inner);
         put_glyphs(console, kVertical, 1);
-        console.set_color(shadow_fg, normal_bg);
+        console.set_color(shadow);
         put_glyphs(console, kShadow, 1);
-        console.set_color(normal_fg, panel_bg);
+        console.set_color(frame);
     }
 
-    console.locate(bottom_row, left_col);
+    console.locate(box.bottom_row, box.left_col);
     put_glyphs(console, kBottomLeft, 1);
     put_glyphs(console, kHorizontal, inner);
     console.put_line(std::string(1, kBottomRight));
 
-    console.locate(bottom_row + 1, left_col + 1);
-    console.set_color(shadow_fg, normal_bg);
-    put_glyphs(console, kShadow, span + 3);
+    console.locate(box.bottom_row + 1, box.left_col + 1);
+    console.set_color(shadow);
+    put_glyphs(console, kShadow, box.span + 3);
 
-    console.set_color(normal_fg, panel_bg);
-    console.locate(bottom_row - 2, left_col);
+    console.set_color(frame);
+    console.locate(box.bottom_row - 2, box.left_col);
     put_glyphs(console, kDividerLeft, 1);
     put_glyphs(console, kHorizontal, inner);
     put_glyphs(console, kDividerRight, 1);
 
-    console.set_color(normal_fg, normal_bg);
+    console.set_color(colors.normal);
 }
 
-void draw_user_panel(Console& console, const UserColors& colors, int left_col, int span,
-                     int top_row, int bottom_row) {
-    draw_panel(console, left_col, span, top_row, bottom_row, colors.user_fg, colors.user_bg, 0, 7,
-               15);
+void draw_user_panel(Console& console, const UserColors& colors, const PanelBox& box) {
+    draw_panel(
+        console, box,
+        {.normal = colors.pair(), .shadow_fg = kShadowFg, .spare_color = 7, .panel_bg = kPanelBg});
 }
 
 }  // namespace merivs

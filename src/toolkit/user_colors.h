@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "toolkit/color_pair.h"
+
 namespace merivs {
 
 // The user's colour pair: the cleared background and ordinary text of every screen.
@@ -11,6 +13,8 @@ struct UserColors {
 
     std::int16_t user_fg = 0;
     std::int16_t user_bg = 0;
+
+    ColorPair pair() const { return {user_fg, user_bg}; }
 };
 
 }  // namespace merivs

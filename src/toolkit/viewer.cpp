@@ -67,18 +67,17 @@ std::string ISFILEB(const std::string& file_name) {
     return directory::find_file_ignoring_case(file_name);
 }
 
-void QVIEW(Console& console, int restore_fg, int restore_bg, int view_fg, int view_bg,
-           const std::string& file_name) {
-    QVIEW(console, restore_fg, restore_bg, view_fg, view_bg, file_name, read_file_bytes);
+void QVIEW(Console& console, ColorPair restore, ColorPair view, const std::string& file_name) {
+    QVIEW(console, restore, view, file_name, read_file_bytes);
 }
 
-void QVIEW(Console& console, int restore_fg, int restore_bg, int view_fg, int view_bg,
-           const std::string& file_name, const FileReader& read_file) {
+void QVIEW(Console& console, ColorPair restore, ColorPair view, const std::string& file_name,
+           const FileReader& read_file) {
     MOFF();
-    console.set_color(view_fg, view_bg);
+    console.set_color(view);
     console.clear_screen();
     if (!file_name.empty()) show_file(console, file_name, read_file);
-    console.set_color(restore_fg, restore_bg);
+    console.set_color(restore);
     MON();
 }
 

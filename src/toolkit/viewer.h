@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "toolkit/color_pair.h"
 
 namespace merivs {
 
@@ -20,14 +21,13 @@ FileBytes read_file_bytes(const std::string& name);
 // `file_name`, or "" when it holds none.
 std::string ISFILEB(const std::string& file_name);
 
-// Shows a text file page by page on the cleared screen in view_fg on
-// view_bg: codes 13 and 32..255 only, 23 rows a page with "more..." below,
-// ESCAPE stops. Then "Press any key to continue" and one key; leaves
-// restore_fg on restore_bg set. A file that is not found or cannot be read
-// is reported on row 1 instead. An empty name only clears the screen.
-void QVIEW(Console& console, int restore_fg, int restore_bg, int view_fg, int view_bg,
-           const std::string& file_name);
-void QVIEW(Console& console, int restore_fg, int restore_bg, int view_fg, int view_bg,
-           const std::string& file_name, const FileReader& read_file);
+// Shows a text file page by page on the cleared screen in the view pair:
+// codes 13 and 32..255 only, 23 rows a page with "more..." below, ESCAPE
+// stops. Then "Press any key to continue" and one key; leaves the restore
+// pair set. A file that is not found or cannot be read is reported on row 1
+// instead. An empty name only clears the screen.
+void QVIEW(Console& console, ColorPair restore, ColorPair view, const std::string& file_name);
+void QVIEW(Console& console, ColorPair restore, ColorPair view, const std::string& file_name,
+           const FileReader& read_file);
 
 }  // namespace merivs
