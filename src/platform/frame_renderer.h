@@ -30,8 +30,6 @@ class FrameRenderer {
     // the next render clears it and repaints every cell.
     void invalidate();
 
-    ColorMode color_mode() const { return mode_; }
-
   private:
     // The colours in effect on the terminal; unknown until first set.
     struct Pen {

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_data.h"
 #include "reports/report_titles.h"
+#include "shell/menu.h"
 #include "toolkit/user_colors.h"
 
 namespace merivs {
@@ -12,8 +13,6 @@ class Console;
 
 // Everything one run of the program holds, owned by the shell.
 struct App {
-    static constexpr int kFirstMenuRow = 3;
-
     explicit App(Console& console_, std::string command_tail_ = {})
         : console(console_), command_tail(std::move(command_tail_)) {}
 
@@ -23,7 +22,7 @@ struct App {
     AnalysisData data;
     ReportTitles titles;
     UserColors colors;
-    int menu_row = kFirstMenuRow;
+    int menu_row = menu::kFirstRow;
     std::string settings_path = "merivs.cfg";
 };
 
