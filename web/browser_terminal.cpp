@@ -1,0 +1,86 @@
+#include "browser_terminal.h"
+
+#include <emscripten.h>
+
+#include <optional>
+
+#include "toolkit/cp437.h"
+#include "toolkit/keys.h"
+
+// The page object is handed to the module as `merivsPage` (see page/merivs-page.js).
+
+EM_JS(void, merivs_page_set_glyphs, (const char32_t* glyphs),
+      { Module.merivsPage.setGlyphs(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + 256)); });
+
+EM_JS(void, merivs_page_present, (const std::uint8_t* cells, int row, int col, int cursor_visible),
+      {
+          Module.merivsPage.present(HEAPU8.subarray(cells, cells + 80 * 25 * 3), row, col,
+                                    cursor_visible != 0);
+      });
+
+// -1 when no key is waiting.
+EM_JS(int, merivs_page_take_key, (), { return Module.merivsPage.takeKey(); });
+
+EM_ASYNC_JS(int, merivs_page_wait_key, (), { return await Module.merivsPage.waitKey(); });
+
+EM_JS(void, merivs_page_discard_keys, (), { Module.merivsPage.discardKeys(); });
+
+namespace merivs {
+
+namespace {
+
+// The page's keys: a Unicode code point, or kExtendedBase plus a scan code.
+constexpr int kExtendedBase = 0x110000;
+
+// The key text of a page key; none for a character the code page lacks.
+std::optional<std::string> key_text(int key) {
+    if (key >= kExtendedBase)
+        return keys::extended(static_cast<unsigned char>(key - kExtendedBase));
+    // ASCII, control keys included (ENTER, ESC, Backspace, Tab, Ctrl+C), is itself.
+    if (key < 0x80) return std::string(1, static_cast<char>(key));
+    const std::optional<std::uint8_t> code = cp437::from_unicode(static_cast<char32_t>(key));
+    if (!code) return std::nullopt;
+    return std::string(1, static_cast<char>(*code));
+}
+
+}  // namespace
+
+BrowserTerminal::BrowserTerminal() {
+    std::array<char32_t, 256> glyphs{};
+    for (int code = 0; code < 256; ++code)
+        glyphs[static_cast<std::size_t>(code)] = cp437::to_unicode(static_cast<std::uint8_t>(code));
+    merivs_page_set_glyphs(glyphs.data());
+}
+
+void BrowserTerminal::present(const Screen& screen, int row, int col, bool cursor_visible) {
+    std::size_t at = 0;
+    for (int r = 1; r <= Screen::kRows; ++r) {
+        for (int c = 1; c <= Screen::kCols; ++c) {
+            const Cell& cell = screen.at(r, c);
+            frame_[at++] = cell.ch;
+            frame_[at++] = cell.fg;
+            frame_[at++] = cell.bg;
+        }
+    }
+    merivs_page_present(frame_.data(), row, col, cursor_visible ? 1 : 0);
+}
+
+std::string BrowserTerminal::wait_key() {
+    for (;;) {
+        if (std::optional<std::string> text = key_text(merivs_page_wait_key())) return *text;
+    }
+}
+
+std::string BrowserTerminal::poll_key() {
+    for (;;) {
+        const int key = merivs_page_take_key();
+        if (key < 0) return {};
+        if (std::optional<std::string> text = key_text(key)) return *text;
+    }
+}
+
+void BrowserTerminal::discard_pending() {
+    merivs_page_discard_keys();
+}
+
+}  // namespace merivs
