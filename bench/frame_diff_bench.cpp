@@ -29,6 +29,13 @@ class NoPrinter : public PrinterPort {
     void finish() override {}
 };
 
+class NullFiles : public FileStore {
+  public:
+    std::optional<FoundFile> find(std::string_view) override { return std::nullopt; }
+    std::string read(const std::string&, std::size_t) override { return {}; }
+    void replace_with(const std::string&, const Contents&, Tail) override {}
+};
+
 // The main screen in the default colours with the bar on row 3, and the
 // same screen after one press of the down arrow.
 struct MenuScreens {
@@ -40,7 +47,8 @@ MenuScreens menu_screens() {
     NoKeys keys;
     NoDisplay display;
     NoPrinter printer;
-    Console console(keys, display, printer);
+    NullFiles files;
+    Console console(keys, display, printer, files);
     const UserColors colors{UserColors::kDefaultFg, UserColors::kDefaultBg};
     draw_main_screen(console, colors, 3, "");
     MenuScreens screens;

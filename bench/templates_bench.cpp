@@ -62,11 +62,19 @@ class ReplyKeys : public merivs::KeySource, public merivs::Display, public meriv
     std::size_t next_ = 0;
 };
 
+class NullFiles : public merivs::FileStore {
+  public:
+    std::optional<merivs::FoundFile> find(std::string_view) override { return std::nullopt; }
+    std::string read(const std::string&, std::size_t) override { return {}; }
+    void replace_with(const std::string&, const Contents&, Tail) override {}
+};
+
 // A reply typed key by key at a data entry question: line editing, echo,
 // parsing and the line break.
 void BM_ReadFigure(benchmark::State& state, std::string_view reply) {
     ReplyKeys keys(reply);
-    merivs::Console console(keys, keys, keys);
+    NullFiles files;
+    merivs::Console console(keys, keys, keys, files);
     for (auto _ : state) {
         console.locate(5, 61);
         benchmark::DoNotOptimize(merivs::read_figure(console));

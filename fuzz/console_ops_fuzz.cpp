@@ -38,6 +38,13 @@ class NullPrinter : public merivs::PrinterPort {
     void finish() override {}
 };
 
+class NullFiles : public merivs::FileStore {
+  public:
+    std::optional<merivs::FoundFile> find(std::string_view) override { return std::nullopt; }
+    std::string read(const std::string&, std::size_t) override { return {}; }
+    void replace_with(const std::string&, const Contents&, Tail) override {}
+};
+
 bool on_screen(int row, int col) {
     return row >= 1 && row <= Screen::kRows && col >= 1 && col <= Screen::kCols;
 }
@@ -95,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullKeys keys;
     NullDisplay display;
     NullPrinter printer;
-    merivs::Console console(keys, display, printer);
+    NullFiles files;
+    merivs::Console console(keys, display, printer, files);
 
     while (in.remaining_bytes() > 0) {
         const Snapshot before = snapshot(console);

@@ -46,6 +46,13 @@ class NullPrinter : public merivs::PrinterPort {
     void finish() override {}
 };
 
+class NullFiles : public merivs::FileStore {
+  public:
+    std::optional<merivs::FoundFile> find(std::string_view) override { return std::nullopt; }
+    std::string read(const std::string&, std::size_t) override { return {}; }
+    void replace_with(const std::string&, const Contents&, Tail) override {}
+};
+
 // The scripted keys; once they are used up, ENTER ends every further line
 // (an empty answer is never refused, so every read ends).
 class ScriptedKeys : public merivs::KeySource {
@@ -119,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedKeys keys_in;
     CheckingDisplay display;
     NullPrinter printer;
-    merivs::Console console(keys_in, display, printer);
+    NullFiles files;
+    merivs::Console console(keys_in, display, printer, files);
 
     const int row = in.ConsumeIntegralInRange<int>(1, Screen::kRows);
     const int col = in.ConsumeIntegralInRange<int>(1, Screen::kCols);

@@ -42,7 +42,6 @@ BatchRun run(std::vector<std::string> args, const std::map<std::string, std::str
 // The example's figures and titles typed into the program, then reported on
 // the printer and on disk.
 struct TypedExample {
-    TempDir dir;
     HeadlessConsole hc;
     std::string disk_file;
 
@@ -66,7 +65,7 @@ struct TypedExample {
         hc.keys.type_line("report.txt");
         App app(hc.console);
         EXPECT_THROW(run_program(app), ScriptExhausted);
-        disk_file = TempDir::read("report.txt");
+        disk_file = hc.files.files.at("report.txt");
     }
 };
 

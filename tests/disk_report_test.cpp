@@ -1,14 +1,7 @@
 #include "reports/disk_report.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,33 +25,9 @@ class RecordingDisplay : public Display {
     std::vector<Screen> shown;
 };
 
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::filesystem::path& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Each test runs in a directory of its own, so that names are typed as a user would.
 class DiskReport : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "merivs-disk-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        console.set_color(kColors.user_fg, kColors.user_bg);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(dir);
-    }
+    void SetUp() override { console.set_color(kColors.user_fg, kColors.user_bg); }
     // `failing`: a notice is expected, and a key for it is typed.
     void run(std::string_view file_name, bool failing = false) {
         keys.type_line(file_name);
@@ -86,19 +55,20 @@ class DiskReport : public ::testing::Test {
         EXPECT_EQ(keys.remaining(), 0u);
     }
 
-    std::filesystem::path dir;
-    std::filesystem::path previous;
+    std::string contents(const std::string& name) const { return files.files.at(name); }
+
     testing::HeadlessKeys keys;
     RecordingDisplay display;
     testing::MemoryPrinter printer;
-    Console console{keys, display, printer};
+    testing::MemoryFileStore files;
+    Console console{keys, display, printer, files};
     AnalysisData data = testing::three_category_analysis();
     ReportTitles titles = testing::full_titles();
 };
 
 TEST_F(DiskReport, ThreeCategoriesGiveSixteenRowsOfEachPage) {
     run("report.txt");
-    const std::string file = contents(dir / "report.txt");
+    const std::string file = contents("report.txt");
     ASSERT_EQ(file.size(), 2592u);
     EXPECT_EQ(file.substr(0, 81), "\r\n" + std::string(79, ' '));
     EXPECT_EQ(file.substr(81, 81),
@@ -112,8 +82,8 @@ TEST_F(DiskReport, ThreeCategoriesGiveSixteenRowsOfEachPage) {
 
 TEST_F(DiskReport, NameOpensAsTypedAndShowsUpperCased) {
     run("report.txt");
-    EXPECT_TRUE(std::filesystem::exists(dir / "report.txt"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "REPORT.TXT"));
+    EXPECT_EQ(files.files.size(), 1u);
+    EXPECT_EQ(files.files.count("report.txt"), 1u);
 
     // The panel as it stood when the report was sent.
     const Screen& panel = display.shown.back();
@@ -128,11 +98,8 @@ TEST_F(DiskReport, NameOpensAsTypedAndShowsUpperCased) {
 TEST_F(DiskReport, NameWithBlanksAndShellCharactersIsOneFileName) {
     const std::string name = "my report;$(touch made-by-shell)|'*.txt";
     run(name);
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        entries.push_back(entry.path().filename().string());
-    EXPECT_EQ(entries, std::vector<std::string>{name});
-    EXPECT_EQ(contents(dir / name), expected_file(16));
+    EXPECT_EQ(files.files.size(), 1u);
+    EXPECT_EQ(contents(name), expected_file(16));
 }
 
 TEST_F(DiskReport, PagesAreDrawnInThePanelColoursAndNoKeyIsAwaited) {
@@ -147,77 +114,43 @@ TEST_F(DiskReport, PagesAreDrawnInThePanelColoursAndNoKeyIsAwaited) {
 }
 
 TEST_F(DiskReport, ExistingLongerFileIsCutToTheReport) {
-    write_file(dir / "report.txt", std::string(5000, 'x'));
+    files.files["report.txt"] = std::string(5000, 'x');
     run("report.txt");
-    EXPECT_EQ(contents(dir / "report.txt"), expected_file(16));
+    EXPECT_EQ(contents("report.txt"), expected_file(16));
 }
 
 TEST_F(DiskReport, RowsFollowTheCountRoundedHalfToEven) {
     data.set_category_count(2.5f);
     run("two.txt");
-    EXPECT_EQ(contents(dir / "two.txt").size(), 2u * 16 * 81);
+    EXPECT_EQ(contents("two.txt").size(), 2u * 16 * 81);
     EXPECT_EQ(report_file_rows(data), 16);
 
     // Before any data entry: 13 rows, so the second footnote (row 14) is left out.
     init_analysis_data(data);
     EXPECT_EQ(report_file_rows(data), 13);
     run("none.txt");
-    const std::string file = contents(dir / "none.txt");
+    const std::string file = contents("none.txt");
     ASSERT_EQ(file.size(), 2u * 13 * 81);
     EXPECT_NE(file.find("Figures in dollars"), std::string::npos);
     EXPECT_EQ(file.find("Unaudited"), std::string::npos);
 }
 
-TEST_F(DiskReport, FileThatCannotBeWrittenIsReported) {
-    const struct {
-        std::string name;
-        std::string message;
-    } cases[] = {
-        {"", failure::kBadFileNameOrNumber},
-        {"no-such-folder/report.txt", failure::kPathNotFound},
-        {"/sys/merivs-report.txt", failure::kPermissionDenied},
-        {"/dev/full", failure::kDiskFull},
-        {".", failure::kPathFileAccessError},
-    };
-    for (const auto& c : cases) {
-        run(c.name, true);
-        expect_notice(c.message);
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(dir));
+// The messages themselves are the file store's (see file_store_test).
+TEST_F(DiskReport, FileThatCannotBeOpenedIsReportedBeforeAnyPageIsDrawn) {
+    files.fail_open = failure::kPathNotFound;
+    run("no-such-folder/report.txt", true);
+    expect_notice(failure::kPathNotFound);
+    EXPECT_EQ(files.contents_made, 0);
+    EXPECT_TRUE(files.files.empty());
 }
 
-// A file size limit makes the disk "full" after 1000 bytes of the report.
-class FullDisk {
-  public:
-    FullDisk() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, old_handler_);
-    }
-
-  private:
-    rlimit saved_{};
-    sighandler_t old_handler_;
-};
-
-TEST_F(DiskReport, FullDiskLeavesTheOldFileOrNone) {
+TEST_F(DiskReport, FileThatCannotBeWrittenIsReportedAndKeepsItsOldContents) {
     const std::string old_report = "an older report\r\n";
-    write_file(dir / "old.txt", old_report);
-    {
-        FullDisk full;
-        run("old.txt", true);
-        expect_notice(failure::kDiskFull);
-        run("new.txt", true);
-        expect_notice(failure::kDiskFull);
-    }
-    EXPECT_EQ(contents(dir / "old.txt"), old_report);
-    EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+    files.files["old.txt"] = old_report;
+    files.fail_write = failure::kDiskFull;
+    run("old.txt", true);
+    expect_notice(failure::kDiskFull);
+    EXPECT_EQ(contents("old.txt"), old_report);
 }
 
 }  // namespace

@@ -1,18 +1,15 @@
 #include "reports/printer_report.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/printer_port.h"
 #include "reports/report_pages.h"
 #include "support/headless.h"
 #include "support/report_example.h"
+#include "support/temp_dir.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
 #include "toolkit/user_colors.h"
@@ -21,6 +18,7 @@ namespace merivs {
 namespace {
 
 using testing::Columns;
+using testing::TempDir;
 
 constexpr UserColors kColors{14, 1};
 constexpr std::string_view kCrLf = "\r\n";
@@ -143,27 +141,6 @@ TEST_F(PrinterReport, FailingPrinterIsReportedAndTheNextJobIsWhole) {
     EXPECT_EQ(hc.printer.printed, fresh.printer.printed);
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "merivs-print-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string failure_of(SystemPrinterPort& port, std::string_view job) {
     try {
         port.write(job);
@@ -181,23 +158,23 @@ TEST(SystemPrinterPort, DestinationDefaultsToTheSpooler) {
 }
 
 TEST(SystemPrinterPort, FileIsCreatedAndEachJobAppended) {
-    TempDir dir;
+    const TempDir dir(TempDir::Enter::kNo);
     SystemPrinterPort port((dir / "printer.out").string());
     EXPECT_EQ(failure_of(port, "first\r\n"), "");
     EXPECT_EQ(failure_of(port, "second\r\n"), "");
-    EXPECT_EQ(contents(dir / "printer.out"), "first\r\nsecond\r\n");
+    EXPECT_EQ(TempDir::read(dir / "printer.out"), "first\r\nsecond\r\n");
 }
 
 TEST(SystemPrinterPort, CommandGetsTheJobOnItsStandardInput) {
-    TempDir dir;
+    const TempDir dir(TempDir::Enter::kNo);
     SystemPrinterPort port("|cat > '" + (dir / "spooled").string() + "'");
     const std::string job(200000, 'x');  // more than a pipe holds
     EXPECT_EQ(failure_of(port, job), "");
-    EXPECT_EQ(contents(dir / "spooled"), job);
+    EXPECT_EQ(TempDir::read(dir / "spooled"), job);
 }
 
 TEST(SystemPrinterPort, FailuresCarryTheDeviceMessages) {
-    TempDir dir;
+    const TempDir dir(TempDir::Enter::kNo);
     const struct {
         std::string destination;
         std::string message;
@@ -220,8 +197,9 @@ TEST(SystemPrinterPort, FailuresCarryTheDeviceMessages) {
 TEST(SystemPrinterPort, FailingCommandIsReportedInThePanel) {
     testing::HeadlessKeys keys;
     testing::HeadlessDisplay display;
+    testing::MemoryFileStore files;
     SystemPrinterPort port("|exit 3");
-    Console console(keys, display, port);
+    Console console(keys, display, port, files);
     console.set_color(kColors.user_fg, kColors.user_bg);
     keys.type("x");
     const AnalysisData data = testing::three_category_analysis();

@@ -1,10 +1,8 @@
 #include "reports/report_menu.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -129,22 +127,19 @@ TEST_F(ReportMenu, PrinterLetterPrintsWithTheNewTitles) {
 }
 
 TEST_F(ReportMenu, DiskLetterWritesTheFile) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "merivs-menu-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path file = std::filesystem::path(pattern) / "report.txt";
     answer_titles("", "", "", "");
     hc.keys.type("d");
-    hc.keys.type_line(file.string());
+    hc.keys.type_line("report.txt");
     run();
-    EXPECT_EQ(std::filesystem::file_size(file), 2592u);
+    EXPECT_EQ(hc.files.files.at("report.txt").size(), 2592u);
     EXPECT_EQ(hc.keys.remaining(), 0u);
     EXPECT_EQ(hc.console.fg(), kColors.user_fg);
     EXPECT_EQ(hc.console.bg(), kColors.user_bg);
-    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(ReportMenu, FailedReportKeepsTitlesAndRecord) {
     hc.printer.fail_with = failure::kDeviceUnavailable;
+    hc.files.fail_open = failure::kPathNotFound;
     const struct {
         const char* letter;
         const char* message;

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "shell/app.h"
+#include "shell/color_file.h"
 #include "shell/colors.h"
 #include "shell/failure_screen.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
 #include "support/headless.h"
-#include "support/temp_dir.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
 
@@ -19,7 +19,6 @@ namespace {
 
 using testing::HeadlessConsole;
 using testing::ScriptExhausted;
-using testing::TempDir;
 
 constexpr char kDefaultFile[] = "\x0f\x00\x0c\x00";
 
@@ -47,7 +46,8 @@ class ProgramTest : public ::testing::Test {
         return 0;
     }
 
-    TempDir dir;
+    std::string settings() const { return hc.files.files.at("merivs.cfg"); }
+
     HeadlessConsole hc;
     int menu_row = 0;
     UserColors colors;
@@ -136,7 +136,7 @@ TEST_F(ProgramTest, OtherKeysDoNothing) {
     run_until_idle();
     EXPECT_EQ(menu_row, 3);
     EXPECT_EQ(colors.user_fg, 15);
-    EXPECT_EQ(TempDir::read("merivs.cfg"), std::string(kDefaultFile, 4));
+    EXPECT_EQ(settings(), std::string(kDefaultFile, 4));
 }
 
 TEST_F(ProgramTest, XLeavesAtOnceWithTheScreenBlack) {
@@ -158,9 +158,9 @@ TEST_F(ProgramTest, EachInformationRowShowsItsOwnFile) {
     const std::pair<int, std::string> entries[] = {{3, "merivs1.txt"}, {4, "merivs2.txt"},
                                                    {5, "merivs3.txt"}, {6, "merivs4.txt"},
                                                    {7, "merivs5.txt"}, {11, "merivs.hlp"}};
-    for (const auto& [row, name] : entries) TempDir::write(name, "This is " + name + "\r\n");
     for (const auto& [row, name] : entries) {
         HeadlessConsole run;
+        run.files.files[name] = "This is " + name + "\r\n";
         for (int i = 3; i < row; ++i) run.keys.type(keys::kDown);
         run.keys.type(keys::kEnter);
         App app(run.console);
@@ -172,7 +172,7 @@ TEST_F(ProgramTest, EachInformationRowShowsItsOwnFile) {
 }
 
 TEST_F(ProgramTest, LeavingAPageRedrawsTheMenuOnTheSameRow) {
-    TempDir::write("merivs.hlp", "Help text\r\n");
+    hc.files.files["merivs.hlp"] = "Help text\r\n";
     type(keys::kUp, 2);  // Help
     type(keys::kEnter);
     type(" ");
@@ -209,7 +209,7 @@ TEST_F(ProgramTest, DataEntryMovesTheBarOnlyWhenConfirmed) {
 
 TEST_F(ProgramTest, FirstRunCreatesTheDefaultSettings) {
     run_until_idle();
-    EXPECT_EQ(TempDir::read("merivs.cfg"), std::string(kDefaultFile, 4));
+    EXPECT_EQ(settings(), std::string(kDefaultFile, 4));
 }
 
 struct LoadCase {
@@ -233,14 +233,14 @@ TEST_F(ProgramTest, LoadRulesForStoredPairs) {
         {std::string("\xff\xff\x01\x00", 4), 15, 12, std::string(kDefaultFile, 4)},
     };
     for (const LoadCase& c : cases) {
-        TempDir::write("merivs.cfg", c.stored);
         HeadlessConsole console;
+        console.files.files["merivs.cfg"] = c.stored;
         UserColors loaded;
         load_colors(console.console, loaded, "merivs.cfg");
         EXPECT_EQ(loaded.user_fg, c.fg);
         EXPECT_EQ(loaded.user_bg, c.bg);
         EXPECT_EQ(console.console.fg(), c.fg);
-        EXPECT_EQ(TempDir::read("merivs.cfg"), c.after);
+        EXPECT_EQ(console.files.files.at("merivs.cfg"), c.after);
     }
 }
 
@@ -254,8 +254,8 @@ TEST_F(ProgramTest, ColourCycleSteps) {
         cycle_colors(hc.console, c, "merivs.cfg");
         EXPECT_EQ(c.user_fg, s.next_fg);
         EXPECT_EQ(c.user_bg, s.next_bg);
-        EXPECT_EQ(read_color_file("merivs.cfg").user_fg, s.next_fg);
-        EXPECT_EQ(read_color_file("merivs.cfg").user_bg, s.next_bg);
+        EXPECT_EQ(color_file::decode(settings()).user_fg, s.next_fg);
+        EXPECT_EQ(color_file::decode(settings()).user_bg, s.next_bg);
     }
 }
 
@@ -279,7 +279,7 @@ TEST_F(ProgramTest, FortyEightPressesOfColorsComeBackToTheDefault) {
     run_until_idle();
     EXPECT_EQ(colors.user_fg, 15);
     EXPECT_EQ(colors.user_bg, 12);
-    EXPECT_EQ(TempDir::read("merivs.cfg"), std::string(kDefaultFile, 4));
+    EXPECT_EQ(settings(), std::string(kDefaultFile, 4));
 }
 
 TEST_F(ProgramTest, CycleRedrawsInTheNewPairAndPersists) {
@@ -288,9 +288,10 @@ TEST_F(ProgramTest, CycleRedrawsInTheNewPairAndPersists) {
     run_until_idle();
     EXPECT_EQ(hc.cell(1, 1), (Cell{' ', 0, 15}));
     EXPECT_EQ(bar_row(), 10);
-    EXPECT_EQ(TempDir::read("merivs.cfg"), std::string("\x00\x00\x0f\x00", 4));
+    EXPECT_EQ(settings(), std::string("\x00\x00\x0f\x00", 4));
 
     HeadlessConsole next_run;
+    next_run.files.files = hc.files.files;
     App app(next_run.console);
     EXPECT_THROW(run_program(app), ScriptExhausted);
     EXPECT_EQ(app.colors.user_fg, 0);
@@ -298,25 +299,24 @@ TEST_F(ProgramTest, CycleRedrawsInTheNewPairAndPersists) {
 }
 
 TEST_F(ProgramTest, ResetRestoresTheDefaultFromAnyPair) {
-    TempDir::write("merivs.cfg", std::string("\x03\x00\x06\x00", 4));
+    hc.files.files["merivs.cfg"] = std::string("\x03\x00\x06\x00", 4);
     type("r");
     run_until_idle();
     EXPECT_EQ(colors.user_fg, 15);
     EXPECT_EQ(colors.user_bg, 12);
-    EXPECT_EQ(TempDir::read("merivs.cfg"), std::string(kDefaultFile, 4));
+    EXPECT_EQ(settings(), std::string(kDefaultFile, 4));
     EXPECT_EQ(hc.cell(1, 1), (Cell{' ', 15, 12}));
 }
 
 TEST_F(ProgramTest, UnwritableSettingsAreReportedAndTheRunGoesOn) {
-    for (auto [path, message] : {std::pair{"missing/merivs.cfg", "Path not found"},
-                                 std::pair{".", "Path/File access error"}}) {
+    for (const std::string message : {"Path not found", "Disk full"}) {
         HeadlessConsole console;
+        console.files.fail_open = message;
         App app(console.console);
-        app.settings_path = path;
         console.keys.type("R");
         // The panel is showing when the script runs out.
         EXPECT_THROW(run_program(app), ScriptExhausted);
-        EXPECT_EQ(console.row(3, 5, 4 + static_cast<int>(std::string(message).size())), message);
+        EXPECT_EQ(console.row(3, 5, 4 + static_cast<int>(message.size())), message);
         EXPECT_EQ(console.row(5, 5, 29), "Press any key to continue");
         EXPECT_EQ(console.cell(3, 5).bg, 7);
     }
@@ -324,8 +324,8 @@ TEST_F(ProgramTest, UnwritableSettingsAreReportedAndTheRunGoesOn) {
 
 TEST_F(ProgramTest, UnwritableSettingsKeepTheNewPairForTheRun) {
     HeadlessConsole console;
+    console.files.fail_open = "Path not found";
     App app(console.console);
-    app.settings_path = "missing/merivs.cfg";
     console.keys.type(keys::kDown);  // from the silent start-up repair to row 4
     for (int i = 0; i < 6; ++i) console.keys.type(keys::kDown);
     console.keys.type(keys::kEnter);

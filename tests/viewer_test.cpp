@@ -1,14 +1,7 @@
 #include "toolkit/viewer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +16,7 @@ namespace {
 
 using testing::HeadlessDisplay;
 using testing::HeadlessKeys;
+using testing::MemoryFileStore;
 using testing::MemoryPrinter;
 
 constexpr int kRestoreFg = 15;
@@ -58,23 +52,11 @@ using Page = std::vector<std::string>;  // rows 1..25, index 0 is row 1
 class ViewerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        old_cwd_ = cwd;
-        char dir_template[] = "/tmp/merivs-viewer-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir_template), nullptr);
-        dir_ = dir_template;
-        ASSERT_EQ(::chdir(dir_.c_str()), 0);
         keys.on_wait = [this] { waits.push_back(snapshot()); };
     }
 
-    void TearDown() override {
-        ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-
-    static void write_file(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
+    void write_file(const std::string& name, const std::string& bytes) {
+        files.files[name] = bytes;
     }
 
     Page snapshot() const {
@@ -97,12 +79,9 @@ class ViewerTest : public ::testing::Test {
     PagingKeys keys;
     HeadlessDisplay display;
     MemoryPrinter printer;
-    Console console{keys, display, printer};
+    MemoryFileStore files;
+    Console console{keys, display, printer, files};
     std::vector<Page> waits;  // the screen at each wait for a key
-
-  private:
-    std::string old_cwd_;
-    std::string dir_;
 };
 
 std::string lines(int count, const std::string& line_end) {
@@ -143,16 +122,12 @@ TEST_F(ViewerTest, ShowsTheFileInTheViewColours) {
     EXPECT_EQ(console.screen().at(25, 80), (Cell{' ', kViewFg, kViewBg}));
 }
 
+// Which names the store finds is the store's rule (see file_store_test);
+// here a name it does not find, or finds under another spelling than asked
+// for beyond case, is reported.
 TEST_F(ViewerTest, NamesThatAreNotFound) {
     write_file("MERIVS1.TXT", "text\r\n");
-    write_file(".hidden", "text\r\n");
-    ASSERT_EQ(::mkdir("folder.txt", 0755), 0);
-    const std::vector<std::string> names = {"missing.txt",    "C:merivs1.txt",
-                                            ".\\merivs1.txt", "./merivs1.txt",
-                                            "merivs?.txt",    "*.txt",
-                                            ".hidden",        "folder.txt",
-                                            "merivs1.txt ",   std::string("merivs1.txt\0x", 13)};
-    for (const std::string& name : names) {
+    for (const std::string name : {"missing.txt", "merivs1.txt "}) {
         waits.clear();
         keys.type("x");
         view(name);
@@ -167,20 +142,13 @@ TEST_F(ViewerTest, NamesThatAreNotFound) {
 
 TEST_F(ViewerTest, FindsAndShowsAFileStoredInAnotherCase) {
     write_file("MERIVS1.TXT", "About the program\r\n");
-    EXPECT_EQ(ISFILEB("merivs1.txt"), "MERIVS1.TXT");
+    const std::optional<FoundFile> found = ISFILEB(files, "merivs1.txt");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "MERIVS1.TXT");
     keys.type("x");
     view("merivs1.txt");
     EXPECT_EQ(row(1), "About the program");
     EXPECT_EQ(row(4), kPrompt);
-}
-
-TEST_F(ViewerTest, SearchPrefersTheExactSpellingAmongNamesDifferingInCase) {
-    write_file("notes.txt", "");
-    write_file("NOTES.TXT", "");
-    EXPECT_EQ(ISFILEB("notes.txt"), "notes.txt");
-    EXPECT_EQ(ISFILEB("NOTES.TXT"), "NOTES.TXT");
-    EXPECT_EQ(ISFILEB("Notes.Txt"), "NOTES.TXT");
-    EXPECT_EQ(ISFILEB("other.txt"), "");
 }
 
 TEST_F(ViewerTest, ShowsOnlyCarriageReturnsAndCodesFrom32) {
@@ -301,43 +269,22 @@ TEST_F(ViewerTest, LineFeedAfterRow23IsReadAfterThePause) {
     EXPECT_EQ(waits[1][2], kPrompt);
 }
 
+// A file found but then not read (refused, or gone since the search).
 TEST_F(ViewerTest, ReadFailureIsReportedAndTheViewerReturns) {
     write_file("locked.txt", "secret\r\n");
-    const FileReader refuse = [](const std::string&) { return FileBytes{{}, EACCES}; };
-    keys.type("x");
-    QVIEW(console, {kRestoreFg, kRestoreBg}, {kViewFg, kViewBg}, "locked.txt", refuse);
-    ASSERT_EQ(waits.size(), 1u);
-    EXPECT_EQ(waits[0][0], "Permission denied");
-    EXPECT_EQ(waits[0][1], "");
-    EXPECT_EQ(waits[0][2], "");
-    EXPECT_EQ(waits[0][3], kPrompt);
-    EXPECT_EQ(console.fg(), kRestoreFg);
-    EXPECT_EQ(console.bg(), kRestoreBg);
-}
-
-TEST_F(ViewerTest, FileVanishingAfterTheSearchIsReportedAsNotFound) {
-    write_file("gone.txt", "text\r\n");
-    const FileReader vanish = [](const std::string& name) {
-        ::unlink(name.c_str());
-        return read_file_bytes(name);
-    };
-    keys.type("x");
-    QVIEW(console, {kRestoreFg, kRestoreBg}, {kViewFg, kViewBg}, "gone.txt", vanish);
-    ASSERT_EQ(waits.size(), 1u);
-    EXPECT_EQ(waits[0][0], "File not found");
-    EXPECT_EQ(waits[0][3], kPrompt);
-}
-
-TEST_F(ViewerTest, ReaderReportsTheFailedOpenOrRead) {
-    EXPECT_EQ(read_file_bytes("missing.txt").error, ENOENT);
-    ASSERT_EQ(::mkdir("folder", 0755), 0);
-    const FileBytes folder = read_file_bytes("folder");
-    EXPECT_EQ(folder.error, EISDIR);
-    EXPECT_TRUE(folder.bytes.empty());
-    write_file("plain.txt", std::string("a\0b", 3));
-    const FileBytes plain = read_file_bytes("plain.txt");
-    EXPECT_EQ(plain.error, 0);
-    EXPECT_EQ(plain.bytes, std::string("a\0b", 3));
+    for (const std::string message : {"Permission denied", "File not found"}) {
+        waits.clear();
+        files.fail_read = message;
+        keys.type("x");
+        view("locked.txt");
+        ASSERT_EQ(waits.size(), 1u);
+        EXPECT_EQ(waits[0][0], message);
+        EXPECT_EQ(waits[0][1], "");
+        EXPECT_EQ(waits[0][2], "");
+        EXPECT_EQ(waits[0][3], kPrompt);
+        EXPECT_EQ(console.fg(), kRestoreFg);
+        EXPECT_EQ(console.bg(), kRestoreBg);
+    }
 }
 
 }  // namespace

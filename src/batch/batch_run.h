@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/fd_io.h"
 
 namespace merivs {
 
@@ -18,6 +18,9 @@ struct BatchRun {
 
 inline constexpr int kBatchOverflowStatus = 1;
 inline constexpr int kBatchInputStatus = 2;
+
+// A whole input file, or the errno of the open or read that failed.
+using FileBytes = fd_io::ReadResult;
 
 // Reads one input file by the name given; "-" is standard input.
 using InputReader = std::function<FileBytes(const std::string& name)>;

@@ -8,23 +8,14 @@
 #include <cerrno>
 
 #include "platform/fd_io.h"
-#include "platform/files.h"
-#include "toolkit/failure.h"
 
 namespace merivs {
 
 namespace {
-
 constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC;
-
-[[noreturn]] void fail(int errno_value) {
-    throw Failure(files::failure_message(errno_value, failure::kPathNotFound));
-}
-
 }  // namespace
 
 WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)) {
-    if (path_.empty()) throw Failure(failure::kBadFileNameOrNumber);
     fd_ = ::open(path_.c_str(), kOpenFlags);
     if (fd_ < 0 && errno == ENOENT) {
         fd_ = ::open(path_.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666);
@@ -32,7 +23,7 @@ WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)) {
         // A dangling symbolic link: create what it names, as opening by name does.
         if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path_.c_str(), kOpenFlags | O_CREAT, 0666);
     }
-    if (fd_ < 0) fail(errno);
+    if (fd_ < 0) open_error_ = errno;
 }
 
 WholeFileWriter::~WholeFileWriter() {
@@ -40,22 +31,23 @@ WholeFileWriter::~WholeFileWriter() {
     if (created_ && !written_) ::unlink(path_.c_str());
 }
 
-void WholeFileWriter::write(std::string_view contents) {
+int WholeFileWriter::write(std::string_view contents, bool keep_tail) {
     struct stat status {};
-    if (::fstat(fd_, &status) != 0) fail(errno);
+    if (::fstat(fd_, &status) != 0) return errno;
     if (S_ISREG(status.st_mode)) {
-        write_in_place(contents);
+        if (const int error = write_in_place(contents, keep_tail); error != 0) return error;
     } else if (const fd_io::WriteResult sent = fd_io::write_all(fd_, contents); !sent.ok()) {
         // A device or a pipe takes the bytes as a stream; there is nothing to cut or put back.
-        fail(sent.error);
+        return sent.error;
     }
-    close_file();
+    if (const int error = close_file(); error != 0) return error;
     written_ = true;
+    return 0;
 }
 
-void WholeFileWriter::write_in_place(std::string_view contents) {
+int WholeFileWriter::write_in_place(std::string_view contents, bool keep_tail) {
     struct stat status {};
-    if (::fstat(fd_, &status) != 0) fail(errno);
+    if (::fstat(fd_, &status) != 0) return errno;
     const off_t old_length = status.st_size;
     const auto length = static_cast<off_t>(contents.size());
 
@@ -65,28 +57,28 @@ void WholeFileWriter::write_in_place(std::string_view contents) {
     if (!created_) {
         overwritten =
             fd_io::pread_all(fd_, static_cast<std::size_t>(std::min(old_length, length)), 0);
-        if (!overwritten.ok()) fail(overwritten.error);
+        if (!overwritten.ok()) return overwritten.error;
     }
 
     // The data are made durable before the old tail is cut, so a full disk
     // found only on the way to the disk still leaves the whole old file.
-    const fd_io::WriteResult written = fd_io::pwrite_all(fd_, contents, 0);
-    int error = written.error;
+    int error = fd_io::pwrite_all(fd_, contents, 0).error;
     if (error == 0 && ::fsync(fd_) != 0) error = errno;
-    if (error == 0 && ::ftruncate(fd_, length) != 0) error = errno;
-    if (error == 0) return;
+    if (error == 0 && !keep_tail && ::ftruncate(fd_, length) != 0) error = errno;
+    if (error == 0) return 0;
     if (!created_) {
         fd_io::pwrite_all(fd_, overwritten.bytes, 0);
         ::ftruncate(fd_, old_length);
         ::fsync(fd_);
     }
-    fail(error);
+    return error;
 }
 
-void WholeFileWriter::close_file() {
+int WholeFileWriter::close_file() {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) fail(errno);
+    if (::close(fd) != 0 && errno != EINTR) return errno;
+    return 0;
 }
 
 }  // namespace merivs

@@ -8,29 +8,33 @@ namespace merivs {
 // Gives a named file new contents, whole or not at all. The file is opened
 // by the exact name it is given, for reading and writing, and created when
 // missing; it keeps its identity (permissions, owner, links), as the new
-// contents are written over the old from the first byte and the file is
-// then cut to their length.
+// contents are written over the old from the first byte; the file is then
+// cut to their length unless its tail is to be kept.
 //
-// Failures are thrown as merivs::Failure with the file system's message
-// ("Bad file name or number", "Path not found", "Permission denied",
-// "Disk full", ...). After a failed write a file that existed holds its
-// old contents again, and one that the writer created is removed.
+// Failures come back as the errno of the step that failed. After a failed
+// write a file that existed holds its old contents again, and one that the
+// writer created is removed, as it is when the writer is dropped unwritten.
 class WholeFileWriter {
   public:
+    // Opens or creates the file; open_error() says whether that worked.
     explicit WholeFileWriter(std::string path);
     ~WholeFileWriter();
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
-    // Writes `contents`, makes them durable and closes the file. Called once.
-    void write(std::string_view contents);
+    int open_error() const { return open_error_; }
+
+    // Writes `contents`, makes them durable and closes the file; 0 or the
+    // errno of the failure. Called once, on a writer that opened.
+    int write(std::string_view contents, bool keep_tail = false);
 
   private:
-    void write_in_place(std::string_view contents);
-    void close_file();
+    int write_in_place(std::string_view contents, bool keep_tail);
+    int close_file();
 
     std::string path_;
     int fd_ = -1;
+    int open_error_ = 0;
     bool created_ = false;
     bool written_ = false;
 };

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "analysis/analysis_data.h"
-#include "platform/whole_file_writer.h"
 #include "reports/report_pages.h"
 #include "toolkit/console.h"
+#include "toolkit/devices.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
 #include "toolkit/notice_panel.h"
@@ -35,8 +35,8 @@ void copy_page(Console& console, int rows, std::string& copy) {
 // Failure when the file cannot be opened or written.
 void capture_report_file(Console& console, const std::string& file_name, const AnalysisData& data,
                          const ReportTitles& titles) {
-    WholeFileWriter file(file_name);
-    file.write(report_file_bytes(console, data, titles));
+    console.files().replace_with(
+        file_name, [&] { return report_file_bytes(console, data, titles); }, FileStore::Tail::kCut);
 }
 
 }  // namespace

@@ -8,18 +8,13 @@ namespace merivs {
 
 class Console;
 
-// merivs.cfg: user_fg then user_bg, each a 16-bit little-endian record.
-// Bytes after the fourth are kept and never read.
-UserColors read_color_file(const std::string& path);
-// Writes the pair over the first four bytes; throws Failure when it cannot.
-void write_color_file(const std::string& path, const UserColors& colors);
-
-// Loads the pair, replacing an equal pair or one the console cannot show by
-// the default 15 on 12 (rewritten to the file if it can be), and makes it
-// the current colours.
+// Loads the pair from the colour file `path` of the console's file store, replacing an equal pair
+// or one the console cannot show by the default 15 on 12 (rewritten to the file if it can be), and
+// makes it the current colours.
 void load_colors(Console& console, UserColors& colors, const std::string& path);
 
-// Steps to the next pair of the cycle, makes it current and saves it. A
+// Steps to the next pair of the cycle, makes it current and saves it to
+// the colour file `path` of the console's file store. A
 // pair that cannot be saved is kept for the run and the failure shown.
 void cycle_colors(Console& console, UserColors& colors, const std::string& path);
 

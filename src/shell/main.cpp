@@ -11,6 +11,7 @@
 
 #include "batch/batch_run.h"
 #include "platform/fd_io.h"
+#include "platform/file_store.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
 #include "shell/app.h"
@@ -45,8 +46,11 @@ constexpr const char* kDescription =
     "  --explain         how the growth rate is made up, and warnings on the inputs\n"
     "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n"
     "\n"
-    "Runs in a terminal of at least 80x25. Reads merivs.cfg and the information\n"
-    "files merivs1.txt .. merivs5.txt and merivs.hlp from the current directory.\n"
+    "Runs in a terminal of at least 80x25. Keeps its colours in merivs.cfg in the\n"
+    "current directory. Shows the information files merivs1.txt .. merivs5.txt and\n"
+    "merivs.hlp from the current directory, else from " MERIVS_DATA_DIR
+    ",\n"
+    "else from the program's own directory.\n"
     "MERIVS_PRINTER names the printer: a file or device, or |command (default |lp).\n";
 
 int run_batch_mode(const std::vector<std::string>& args) {
@@ -103,7 +107,8 @@ int main(int argc, char** argv) {
     const char* destination = std::getenv("MERIVS_PRINTER");
     merivs::SystemPrinterPort printer(destination ? std::optional<std::string>(destination)
                                                   : std::nullopt);
-    merivs::Console console(*terminal, *terminal, printer);
+    merivs::SystemFileStore files({MERIVS_DATA_DIR, merivs::executable_folder()});
+    merivs::Console console(*terminal, *terminal, printer, files);
     merivs::App app(console, command.tail);
     int status = 1;
     try {

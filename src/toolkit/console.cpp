@@ -35,8 +35,8 @@ std::optional<std::string> apply_answer_rules(const std::string& line) {
 }
 }  // namespace
 
-Console::Console(KeySource& keys, Display& display, PrinterPort& printer)
-    : keys_(keys), display_(display), printer_(printer) {
+Console::Console(KeySource& keys, Display& display, PrinterPort& printer, FileStore& files)
+    : keys_(keys), display_(display), printer_(printer), files_(files) {
     screen_.fill(blank());
 }
 

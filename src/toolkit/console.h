@@ -14,14 +14,14 @@
 namespace merivs {
 
 // The text console every screen draws on: an 80x25 colour screen with a
-// cursor and current colours, the keyboard, and the printer stream.
+// cursor and current colours, the keyboard, the printer stream and the files.
 // Positions are 1-based. Bad positions and colours throw
 // Failure("Illegal function call").
 class Console {
   public:
     static constexpr int kMaxFieldLength = 255;
 
-    Console(KeySource& keys, Display& display, PrinterPort& printer);
+    Console(KeySource& keys, Display& display, PrinterPort& printer, FileStore& files);
 
     // An omitted coordinate keeps its value.
     void locate(std::optional<int> row, std::optional<int> col);
@@ -69,6 +69,7 @@ class Console {
     std::string read_raw_line(std::string_view prompt);
 
     PrinterStream& printer() { return printer_; }
+    FileStore& files() { return files_; }
     const Screen& screen() const { return screen_; }
     // Shows the screen now.
     void present();
@@ -100,6 +101,7 @@ class Console {
     KeySource& keys_;
     Display& display_;
     PrinterStream printer_;
+    FileStore& files_;
     Screen screen_;
     int row_ = 1;
     int col_ = 1;  // 81 while the cursor waits after column 80

@@ -10,10 +10,10 @@
 namespace merivs {
 
 // A console that only draws into its screen, for output made without a
-// terminal. Nothing on it may wait for a key or print.
+// terminal. Nothing on it may wait for a key, print or touch a file.
 class OffscreenConsole {
   public:
-    OffscreenConsole() : console_(keys_, display_, printer_) {}
+    OffscreenConsole() : console_(keys_, display_, printer_, files_) {}
     OffscreenConsole(const OffscreenConsole&) = delete;
     OffscreenConsole& operator=(const OffscreenConsole&) = delete;
 
@@ -34,10 +34,22 @@ class OffscreenConsole {
         }
         void finish() override {}
     };
+    struct NoFiles : FileStore {
+        std::optional<FoundFile> find(std::string_view) override {
+            throw std::logic_error("offscreen console looked for a file");
+        }
+        std::string read(const std::string&, std::size_t) override {
+            throw std::logic_error("offscreen console read a file");
+        }
+        void replace_with(const std::string&, const Contents&, Tail) override {
+            throw std::logic_error("offscreen console wrote a file");
+        }
+    };
 
     NoKeys keys_;
     NoDisplay display_;
     NoPrinter printer_;
+    NoFiles files_;
     Console console_;
 };
 

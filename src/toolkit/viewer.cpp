@@ -1,8 +1,7 @@
 #include "toolkit/viewer.h"
 
-#include "platform/directory.h"
-#include "platform/files.h"
 #include "toolkit/console.h"
+#include "toolkit/devices.h"
 #include "toolkit/failure.h"
 #include "toolkit/hibar.h"
 #include "toolkit/keys.h"
@@ -37,17 +36,25 @@ void list_bytes(Console& console, const std::string& bytes) {
     }
 }
 
-void show_file(Console& console, const std::string& file_name, const FileReader& read_file) {
-    const std::string stored_name = ISFILEB(file_name);
-    if (keys::upper(stored_name) != keys::upper(file_name)) {
+// A file that cannot be read after all (gone, refused) is reported in its place.
+void list_file(Console& console, const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = console.files().read(path);
+    } catch (const Failure& failure) {
+        console.put_line(failure.what());
+        return;
+    }
+    list_bytes(console, bytes);
+}
+
+void show_file(Console& console, const std::string& file_name) {
+    const std::optional<FoundFile> found = ISFILEB(console.files(), file_name);
+    if (!found || keys::upper(found->name) != keys::upper(file_name)) {
         console.put_line(failure::kFileNotFound);
     } else {
         console.clear_screen();
-        const FileBytes file = read_file(stored_name);
-        if (file.error != 0)
-            console.put_line(files::failure_message(file.error, failure::kFileNotFound));
-        else
-            list_bytes(console, file.bytes);
+        list_file(console, found->path);
     }
     // A line break of its own and the line's: the prompt stands two rows down.
     console.put_line("\r");
@@ -57,26 +64,15 @@ void show_file(Console& console, const std::string& file_name, const FileReader&
 
 }  // namespace
 
-FileBytes read_file_bytes(const std::string& name) {
-    FileBytes file = fd_io::read_file(name);
-    if (!file.ok()) file.bytes.clear();
-    return file;
-}
-
-std::string ISFILEB(const std::string& file_name) {
-    return directory::find_file_ignoring_case(file_name);
+std::optional<FoundFile> ISFILEB(FileStore& files, const std::string& file_name) {
+    return files.find(file_name);
 }
 
 void QVIEW(Console& console, ColorPair restore, ColorPair view, const std::string& file_name) {
-    QVIEW(console, restore, view, file_name, read_file_bytes);
-}
-
-void QVIEW(Console& console, ColorPair restore, ColorPair view, const std::string& file_name,
-           const FileReader& read_file) {
     MOFF();
     console.set_color(view);
     console.clear_screen();
-    if (!file_name.empty()) show_file(console, file_name, read_file);
+    if (!file_name.empty()) show_file(console, file_name);
     console.set_color(restore);
     MON();
 }

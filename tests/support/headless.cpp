@@ -1,6 +1,7 @@
 #include "support/headless.h"
 
 #include "toolkit/failure.h"
+#include "toolkit/keys.h"
 
 namespace merivs::testing {
 
@@ -37,6 +38,33 @@ void MemoryPrinter::finish() {
     printed += job_;
     job_.clear();
     ++jobs;
+}
+
+std::optional<FoundFile> MemoryFileStore::find(std::string_view name) {
+    if (files.contains(std::string(name))) return FoundFile{std::string(name), std::string(name)};
+    const std::string wanted = keys::upper(name);
+    for (const auto& [stored, bytes] : files)
+        if (keys::upper(stored) == wanted) return FoundFile{stored, stored};
+    return std::nullopt;
+}
+
+std::string MemoryFileStore::read(const std::string& path, std::size_t limit) {
+    if (!fail_read.empty()) throw Failure(fail_read);
+    const auto file = files.find(path);
+    if (file == files.end()) throw Failure(failure::kFileNotFound);
+    return file->second.substr(0, limit);
+}
+
+void MemoryFileStore::replace_with(const std::string& name, const Contents& make_contents,
+                                   Tail tail) {
+    if (!fail_open.empty()) throw Failure(fail_open);
+    std::string bytes = make_contents();
+    ++contents_made;
+    if (!fail_write.empty()) throw Failure(fail_write);
+    const auto old = files.find(name);
+    if (tail == Tail::kKeep && old != files.end() && old->second.size() > bytes.size())
+        bytes += old->second.substr(bytes.size());
+    files[name] = std::move(bytes);
 }
 
 }  // namespace merivs::testing

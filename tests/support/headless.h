@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,12 +59,29 @@ class MemoryPrinter : public PrinterPort {
     std::string job_;
 };
 
+// Files in memory, under their exact names, in one folder. find() matches
+// names ignoring case, preferring the exact spelling, else the first in
+// byte order. Each operation can be told to fail with a message.
+class MemoryFileStore : public FileStore {
+  public:
+    std::optional<FoundFile> find(std::string_view name) override;
+    std::string read(const std::string& path, std::size_t limit) override;
+    void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
+
+    std::map<std::string, std::string> files;
+    std::string fail_read;   // when set, read() throws Failure(fail_read)
+    std::string fail_open;   // when set, replace fails before the contents are made
+    std::string fail_write;  // when set, replace fails after they are made, the file unchanged
+    int contents_made = 0;   // how often replace asked for the contents
+};
+
 // A console over scripted keys, for driving screens in tests.
 struct HeadlessConsole {
     HeadlessKeys keys;
     HeadlessDisplay display;
     MemoryPrinter printer;
-    Console console{keys, display, printer};
+    MemoryFileStore files;
+    Console console{keys, display, printer, files};
 
     // Row text (columns first..last) of the current screen.
     std::string row(int r, int first = 1, int last = Screen::kCols) const {

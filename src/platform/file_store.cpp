@@ -1,0 +1,98 @@
+#include "platform/file_store.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/directory.h"
+#include "platform/fd_io.h"
+#include "platform/whole_file_writer.h"
+#include "toolkit/failure.h"
+
+namespace merivs {
+
+namespace {
+
+// The program's failure message for an errno value of a file operation.
+// `missing` is the text for ENOENT ("Path not found" or "File not found").
+std::string failure_message(int errno_value, const char* missing) {
+    switch (errno_value) {
+        case ENOENT:
+        case ENOTDIR:
+            return missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY:
+            return failure::kPermissionDenied;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return failure::kDiskFull;
+        case ENAMETOOLONG:
+        case EINVAL:
+        case EILSEQ:
+            return failure::kBadFileName;
+        case EISDIR:
+        case ELOOP:
+        case EEXIST:
+        case EBUSY:
+            return failure::kPathFileAccessError;
+        case EIO:
+            return failure::kDeviceIoError;
+        case ENXIO:
+        case ENODEV:
+            return failure::kDeviceUnavailable;
+        default:
+            return failure::kDiskNotReady;
+    }
+}
+
+constexpr const char* kWorkingFolder = ".";
+
+}  // namespace
+
+SystemFileStore::SystemFileStore(std::vector<std::string> page_folders) {
+    folders_.emplace_back(kWorkingFolder);
+    for (std::string& folder : page_folders)
+        if (!folder.empty()) folders_.push_back(std::move(folder));
+}
+
+std::optional<FoundFile> SystemFileStore::find(std::string_view name) {
+    for (const std::string& folder : folders_) {
+        std::string stored = directory::find_file_ignoring_case(folder, name);
+        if (stored.empty()) continue;
+        std::string path = folder == kWorkingFolder ? stored : folder + "/" + stored;
+        return FoundFile{std::move(stored), std::move(path)};
+    }
+    return std::nullopt;
+}
+
+std::string SystemFileStore::read(const std::string& path, std::size_t limit) {
+    fd_io::ReadResult file = fd_io::read_file(path, limit);
+    if (!file.ok()) throw Failure(failure_message(file.error, failure::kFileNotFound));
+    return std::move(file.bytes);
+}
+
+void SystemFileStore::replace_with(const std::string& name, const Contents& make_contents,
+                                   Tail tail) {
+    if (name.empty()) throw Failure(failure::kBadFileNameOrNumber);
+    WholeFileWriter file(name);
+    if (file.open_error() != 0)
+        throw Failure(failure_message(file.open_error(), failure::kPathNotFound));
+    const int error = file.write(make_contents(), tail == Tail::kKeep);
+    if (error != 0) throw Failure(failure_message(error, failure::kPathNotFound));
+}
+
+std::string executable_folder() {
+    std::array<char, 4096> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == path.size()) return {};
+    const std::string program(path.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : program.substr(0, slash);
+}
+
+}  // namespace merivs

@@ -1,0 +1,239 @@
+#include "platform/file_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/whole_file_writer.h"
+#include "support/temp_dir.h"
+#include "toolkit/failure.h"
+
+namespace merivs {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+std::string failure_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+std::string stored_name(FileStore& store, const std::string& name) {
+    const std::optional<FoundFile> found = store.find(name);
+    return found ? found->name : "";
+}
+
+// The working folder, with the store over it and two further page folders.
+class FileStoreTest : public ::testing::Test {
+  protected:
+    TempDir work;
+    TempDir data{TempDir::Enter::kNo};
+    TempDir beside{TempDir::Enter::kNo};
+    SystemFileStore system{{data.path().string(), beside.path().string()}};
+    FileStore& store = system;
+};
+
+TEST_F(FileStoreTest, FindsOnlyBareNamesOfOrdinaryVisibleFiles) {
+    TempDir::write("MERIVS1.TXT", "text\r\n");
+    TempDir::write(".hidden", "text\r\n");
+    fs::create_directory("folder.txt");
+    EXPECT_EQ(stored_name(store, "merivs1.txt"), "MERIVS1.TXT");
+    for (const std::string& name :
+         std::vector<std::string>{"missing.txt", "C:merivs1.txt", ".\\merivs1.txt", "./merivs1.txt",
+                                  "merivs?.txt", "*.txt", ".hidden", "folder.txt", "merivs1.txt ",
+                                  "", std::string("merivs1.txt\0x", 13)})
+        EXPECT_FALSE(store.find(name)) << name;
+}
+
+TEST_F(FileStoreTest, PrefersTheExactSpellingAmongNamesDifferingInCase) {
+    TempDir::write("notes.txt", "lower");
+    TempDir::write("NOTES.TXT", "upper");
+    TempDir::write("Notes.txt", "mixed");
+    EXPECT_EQ(stored_name(store, "notes.txt"), "notes.txt");
+    EXPECT_EQ(stored_name(store, "NOTES.TXT"), "NOTES.TXT");
+    // Else the first in byte order, whatever the order of the directory.
+    EXPECT_EQ(stored_name(store, "notes.TXT"), "NOTES.TXT");
+}
+
+// The working folder first, so a user's own copy wins, then the installed
+// pages, then the ones beside the program; each by the same case-blind rule.
+TEST_F(FileStoreTest, PagesAreLookedForInTheWorkingFolderThenTheOthersInTurn) {
+    TempDir::write(data / "MERIVS1.TXT", "installed 1");
+    TempDir::write(beside / "merivs1.txt", "beside 1");
+    TempDir::write(beside / "Merivs2.txt", "beside 2");
+    TempDir::write(data / "merivs3.txt", "installed 3");
+    TempDir::write("merivs3.TXT", "edited 3");
+    fs::create_directory("merivs1.txt");  // not a file, so no copy of the page
+
+    const auto shown = [&](const std::string& name) {
+        const std::optional<FoundFile> found = store.find(name);
+        return found ? found->name + ": " + store.read(found->path) : "";
+    };
+    EXPECT_EQ(shown("merivs1.txt"), "MERIVS1.TXT: installed 1");
+    EXPECT_EQ(shown("merivs2.txt"), "Merivs2.txt: beside 2");
+    EXPECT_EQ(shown("merivs3.txt"), "merivs3.TXT: edited 3");
+    EXPECT_EQ(shown("merivs4.txt"), "");
+    EXPECT_EQ(shown("../" + beside.path().filename().string() + "/merivs1.txt"), "");
+}
+
+TEST(SystemFileStore, MissingOrEmptyPageFoldersAreSkipped) {
+    TempDir work;
+    TempDir::write("merivs.hlp", "help");
+    SystemFileStore system({"", "/nonexistent/merivs"});
+    FileStore& store = system;
+    EXPECT_EQ(stored_name(store, "MERIVS.HLP"), "merivs.hlp");
+    EXPECT_FALSE(store.find("merivs1.txt"));
+}
+
+TEST_F(FileStoreTest, ReadGivesTheBytesExactlyOrTheMessage) {
+    const std::string bytes("a\0b\x1a\xff\r\n", 7);
+    TempDir::write("plain.txt", bytes);
+    fs::create_directory("folder");
+    EXPECT_EQ(store.read("plain.txt"), bytes);
+    EXPECT_EQ(store.read("plain.txt", 3), bytes.substr(0, 3));
+    EXPECT_EQ(failure_of([&] { store.read("missing.txt"); }), failure::kFileNotFound);
+    EXPECT_EQ(failure_of([&] { store.read("folder"); }), failure::kPathFileAccessError);
+    EXPECT_EQ(failure_of([&] { store.read("gone/file"); }), failure::kFileNotFound);
+}
+
+TEST_F(FileStoreTest, ReplaceFailuresCarryTheFileSystemsMessages) {
+    const struct {
+        std::string name;
+        std::string message;
+    } cases[] = {
+        {"", failure::kBadFileNameOrNumber},
+        {"no-such-folder/report.txt", failure::kPathNotFound},
+        {"/sys/merivs-report.txt", failure::kPermissionDenied},
+        {"/dev/full", failure::kDiskFull},
+        {".", failure::kPathFileAccessError},
+        {std::string(300, 'n'), failure::kBadFileName},
+    };
+    for (const auto& c : cases) {
+        bool asked = false;
+        const auto contents = [&] {
+            asked = true;
+            return std::string("report");
+        };
+        EXPECT_EQ(failure_of([&] { store.replace_with(c.name, contents, FileStore::Tail::kCut); }),
+                  c.message)
+            << c.name;
+        // Only /dev/full opens; the others fail before the contents are made.
+        EXPECT_EQ(asked, c.name == "/dev/full") << c.name;
+    }
+    EXPECT_TRUE(fs::is_empty(work.path()));
+}
+
+TEST_F(FileStoreTest, ReplaceCutsOrKeepsTheOldTail) {
+    const std::string pair("\x0f\x00\x0c\x00", 4);
+    TempDir::write("cut.txt", std::string(5000, 'x'));
+    TempDir::write("kept.cfg", std::string("\x05\x00\x05\x00rest", 8));
+    store.replace("cut.txt", "new");
+    store.replace("kept.cfg", pair, FileStore::Tail::kKeep);
+    store.replace("fresh.cfg", pair, FileStore::Tail::kKeep);
+    EXPECT_EQ(TempDir::read("cut.txt"), "new");
+    EXPECT_EQ(TempDir::read("kept.cfg"), pair + "rest");
+    EXPECT_EQ(TempDir::read("fresh.cfg"), pair);
+}
+
+TEST_F(FileStoreTest, NameWithBlanksAndShellCharactersIsOneFileName) {
+    const std::string name = "my report;$(touch made-by-shell)|'*.txt";
+    store.replace(name, "report");
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(work.path()))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{name});
+    EXPECT_EQ(TempDir::read(name), "report");
+}
+
+// The file is written in place, so whatever else names it sees the new
+// contents and its permissions stay.
+TEST_F(FileStoreTest, ReplaceKeepsTheFilesIdentity) {
+    TempDir::write("report.txt", "old contents");
+    fs::permissions("report.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_hard_link("report.txt", "link.txt");
+    store.replace("report.txt", "new");
+    EXPECT_EQ(TempDir::read("link.txt"), "new");
+    EXPECT_EQ(fs::status("report.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A file size limit makes the disk "full" after 1000 bytes.
+class FullDisk {
+  public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, old_handler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    rlimit saved_{};
+    sighandler_t old_handler_;
+};
+
+TEST_F(FileStoreTest, FullDiskLeavesTheOldFileOrNone) {
+    const std::string old_report = "an older report\r\n";
+    TempDir::write("old.txt", old_report);
+    const std::string report(2592, 'r');
+    {
+        const FullDisk full;
+        EXPECT_EQ(failure_of([&] { store.replace("old.txt", report); }), failure::kDiskFull);
+        EXPECT_EQ(failure_of([&] { store.replace("new.txt", report); }), failure::kDiskFull);
+    }
+    EXPECT_EQ(TempDir::read("old.txt"), old_report);
+    EXPECT_FALSE(fs::exists("new.txt"));
+}
+
+// Making the contents may fail too (a drawing fault): a file created for
+// them goes, an old one is left as it was.
+TEST_F(FileStoreTest, ContentsThatCannotBeMadeLeaveNoTrace) {
+    TempDir::write("old.txt", "old");
+    const auto fail = []() -> std::string { throw Failure(failure::kIllegalFunctionCall); };
+    for (const char* name : {"old.txt", "new.txt"})
+        EXPECT_EQ(failure_of([&] { store.replace_with(name, fail, FileStore::Tail::kCut); }),
+                  failure::kIllegalFunctionCall);
+    EXPECT_EQ(TempDir::read("old.txt"), "old");
+    EXPECT_FALSE(fs::exists("new.txt"));
+}
+
+TEST(WholeFileWriter, DroppedUnwrittenRemovesOnlyWhatItCreated) {
+    TempDir work;
+    TempDir::write("old.txt", "old");
+    {
+        const WholeFileWriter existing("old.txt");
+        const WholeFileWriter created("new.txt");
+        EXPECT_EQ(existing.open_error(), 0);
+        EXPECT_EQ(created.open_error(), 0);
+        EXPECT_TRUE(fs::exists("new.txt"));
+    }
+    EXPECT_EQ(TempDir::read("old.txt"), "old");
+    EXPECT_FALSE(fs::exists("new.txt"));
+}
+
+TEST(ExecutableFolder, IsTheFolderHoldingTheRunningProgram) {
+    const fs::path folder = executable_folder();
+    EXPECT_TRUE(folder.is_absolute());
+    EXPECT_TRUE(fs::is_regular_file(folder / "file_store_test"));
+}
+
+}  // namespace
+}  // namespace merivs
