@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "support/headless.h"
-#include "support/temp_dir.h"
 #include "toolkit/console.h"
 #include "toolkit/viewer.h"
 
@@ -117,14 +116,15 @@ class PageTurner : public KeySource {
 void expect_every_line_seen(const fs::path& path) {
     const std::string name = path.filename().string();
     const std::string bytes = read_bytes(path);
-    testing::TempDir::write(name, bytes);
     std::vector<std::string> lines = crlf_lines(name, bytes);
     for (std::string& line : lines) line = without_trailing_blanks(line);
 
     PageTurner keys;
     testing::HeadlessDisplay display;
     testing::MemoryPrinter printer;
-    Console console(keys, display, printer);
+    testing::MemoryFileStore files;
+    files.files[name] = bytes;
+    Console console(keys, display, printer, files);
     keys.console = &console;
     QVIEW(console, {15, 12}, {15, 12}, name);
     ASSERT_FALSE(keys.pages.empty());
@@ -150,7 +150,6 @@ void expect_every_line_seen(const fs::path& path) {
 }
 
 TEST(DataFiles, TheViewerShowsEveryLineOfEveryFile) {
-    const testing::TempDir dir;
     for (const fs::path& path : shipped_files()) {
         SCOPED_TRACE(path.filename().string());
         expect_every_line_seen(path);
