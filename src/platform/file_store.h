@@ -17,8 +17,7 @@ class SystemFileStore : public FileStore {
 
     std::optional<FoundFile> find(std::string_view name) override;
     std::string read(const std::string& path, std::size_t limit) override;
-    void replace_with(const std::string& name, const Contents& make_contents,
-                      Tail tail) override;
+    void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
 
   private:
     std::vector<std::string> folders_;
