@@ -154,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(answer.size() <= static_cast<std::size_t>(merivs::Console::kMaxFieldLength),
               "an answer holds at most 255 characters");
         if (modelled) check(answer == model.text, "the raw line is what the keys typed");
-    } catch (const merivs::BreakRequested&) {
+    } catch (const merivs::Failure& failure) {
+        if (failure.kind() != merivs::Failure::Kind::kBreak) throw;
         check(break_allowed, "only Ctrl+C breaks the line");
     }
     check(console.cursor_row() >= 1 && console.cursor_row() <= Screen::kRows &&

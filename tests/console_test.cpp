@@ -9,6 +9,7 @@
 namespace merivs {
 namespace {
 
+using testing::failure_kind;
 using testing::HeadlessConsole;
 
 class ConsoleTest : public ::testing::Test {
@@ -319,7 +320,7 @@ TEST_F(ConsoleTest, CtrlCBreaksAfterTheTypedText) {
     con.locate(3, 1);
     hc.keys.type_chars("12");
     hc.keys.type(keys::kCtrlC);
-    EXPECT_THROW(con.read_field(""), BreakRequested);
+    EXPECT_EQ(failure_kind([&] { con.read_field(""); }), Failure::Kind::kBreak);
     EXPECT_EQ(con.cursor_row(), 3);
     EXPECT_EQ(con.cursor_col(), 5);
 }

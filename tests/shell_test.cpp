@@ -17,6 +17,7 @@
 namespace merivs {
 namespace {
 
+using testing::failure_kind;
 using testing::HeadlessConsole;
 using testing::ScriptExhausted;
 
@@ -354,7 +355,7 @@ TEST_F(ProgramTest, BreakScreenFollowsTheTypedText) {
     hc.keys.type_chars("12");
     hc.keys.type(keys::kCtrlC);
     hc.keys.type("k");
-    EXPECT_THROW(hc.console.read_field("Q"), BreakRequested);
+    EXPECT_EQ(failure_kind([&] { hc.console.read_field("Q"); }), Failure::Kind::kBreak);
     show_break_screen(hc.console);
     EXPECT_EQ(hc.row(5, 1, 12), "Q? 12*Break*");
     EXPECT_EQ(hc.row(6, 1, 31), "Hit any key to return to system");

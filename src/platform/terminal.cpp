@@ -336,7 +336,7 @@ std::string Terminal::next_key(bool block) {
         const int ready = poll(fds, 2, wait);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            throw TerminalClosed();
+            throw Failure::terminal_closed();
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             read_input();
@@ -378,7 +378,7 @@ void Terminal::read_input() {
         return;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    throw TerminalClosed();
+    throw Failure::terminal_closed();
 }
 
 void Terminal::handle_wakeups(bool resumed) {

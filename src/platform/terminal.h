@@ -19,12 +19,6 @@
 
 namespace merivs {
 
-// The terminal hung up or its input closed: no key can come any more.
-class TerminalClosed : public std::runtime_error {
-  public:
-    TerminalClosed() : std::runtime_error("the terminal closed") {}
-};
-
 // An xterm-compatible terminal (xterm, tmux, the Linux console) as the
 // program's display and keyboard. Opening puts it in raw mode on the
 // alternate screen with autowrap off and the cursor hidden; every change is
@@ -64,7 +58,7 @@ class Terminal : public Display, public KeySource {
 
     void present(const Screen& screen, int row, int col, bool cursor_visible) override;
     // Both also act on window size changes and on resumption after a stop.
-    // They throw TerminalClosed when input has ended.
+    // They throw Failure::terminal_closed() when input has ended.
     std::string wait_key() override;
     std::string poll_key() override;
     void discard_pending() override;

@@ -53,6 +53,13 @@ constexpr const char* kDescription =
     "else from the program's own directory.\n"
     "MERIVS_PRINTER names the printer: a file or device, or |command (default |lp).\n";
 
+// A fault of the program itself: said once the terminal is back.
+int internal_error(merivs::Terminal& terminal, const std::exception& fault) {
+    terminal.restore();
+    std::fprintf(stderr, "merivs: internal error: %s\n", fault.what());
+    return 1;
+}
+
 int run_batch_mode(const std::vector<std::string>& args) {
     merivs::BatchRun run;
     try {
@@ -113,13 +120,13 @@ int main(int argc, char** argv) {
     int status = 1;
     try {
         status = merivs::run_program(app);
-    } catch (const merivs::TerminalClosed&) {
-        // Nobody is left to read a message.
+    } catch (const merivs::Failure& failure) {
+        // A closed terminal leaves nobody to read a message; any other failure
+        // that gets this far is a fault.
+        if (failure.kind() != merivs::Failure::Kind::kTerminalClosed)
+            return internal_error(*terminal, failure);
     } catch (const std::exception& fault) {
-        // A fault of the program itself: said once the terminal is back.
-        terminal->restore();
-        std::fprintf(stderr, "merivs: internal error: %s\n", fault.what());
-        return 1;
+        return internal_error(*terminal, fault);
     }
     terminal->restore();
     return status;

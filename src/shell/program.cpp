@@ -77,10 +77,17 @@ int run_program(App& app) {
         main_loop(app);
         exit_sequence(app.console);
         return 0;
-    } catch (const BreakRequested&) {
-        show_break_screen(app.console);
     } catch (const Failure& failure) {
-        show_failure_screen(app.console, failure.what(), failure.module());
+        switch (failure.kind()) {
+            case Failure::Kind::kNamed:
+                show_failure_screen(app.console, failure.what(), failure.module());
+                break;
+            case Failure::Kind::kBreak:
+                show_break_screen(app.console);
+                break;
+            case Failure::Kind::kTerminalClosed:
+                throw;
+        }
     }
     return 1;
 }

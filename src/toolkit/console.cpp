@@ -251,7 +251,7 @@ std::string Console::edit_line() {
         if (c == kCtrlCChar) {
             place_edit_cursor(text.size(), text.size());
             cursor_visible_ = false;
-            throw BreakRequested();
+            throw Failure::break_requested();
         }
         if (c == kEscapeChar) {
             text.clear();

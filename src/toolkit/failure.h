@@ -5,23 +5,33 @@
 
 namespace merivs {
 
-// One of the program's named failures ("Illegal function call", "Device
-// unavailable", ...). The text is exactly what the user is shown.
+// A failure that ends what the program was doing: one of its named
+// failures ("Illegal function call", "Device unavailable", ...), whose text
+// is exactly what the user is shown, or one of the two other ways a run can
+// be cut short. Faults of the program itself are not Failures.
 class Failure : public std::runtime_error {
   public:
-    explicit Failure(const std::string& message, std::string module = "MERIVS")
-        : std::runtime_error(message), module_(std::move(module)) {}
+    enum class Kind {
+        kNamed,           // shown on the failure screen when nothing handles it
+        kBreak,           // Ctrl+C or Ctrl+Break typed while a line was edited
+        kTerminalClosed,  // the terminal hung up or its input closed: no key can come
+    };
+
+    explicit Failure(const std::string& message, std::string module = "MERIVS",
+                     Kind kind = Kind::kNamed)
+        : std::runtime_error(message), module_(std::move(module)), kind_(kind) {}
+
+    static Failure break_requested() { return Failure("*Break*", "MERIVS", Kind::kBreak); }
+    static Failure terminal_closed() {
+        return Failure("the terminal closed", "MERIVS", Kind::kTerminalClosed);
+    }
 
     const std::string& module() const { return module_; }
+    Kind kind() const { return kind_; }
 
   private:
     std::string module_;
-};
-
-// Ctrl+C or Ctrl+Break typed while a line was being edited.
-class BreakRequested : public std::runtime_error {
-  public:
-    BreakRequested() : std::runtime_error("*Break*") {}
+    Kind kind_;
 };
 
 namespace failure {

@@ -2,12 +2,14 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
+#include "toolkit/failure.h"
 
 namespace merivs::testing {
 
@@ -17,6 +19,17 @@ class ScriptExhausted : public std::runtime_error {
   public:
     ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
+
+// The kind of the Failure that `action` throws; none when it throws none.
+template <typename Action>
+std::optional<Failure::Kind> failure_kind(Action action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.kind();
+    }
+    return std::nullopt;
+}
 
 // Scripted keys. type() keys reach the program when it waits for a key;
 // type_now() keys are already typed, so they reach the very next poll or
