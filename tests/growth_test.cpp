@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "analysis/analysis_data.h"
+#include "support/report_example.h"
 
 namespace merivs {
 namespace {
@@ -48,19 +49,8 @@ AnalysisData with_categories(std::initializer_list<float> debts,
     return data;
 }
 
-AnalysisData three_categories() {
-    AnalysisData data = with_categories({100.0f, 200.0f, 300.0f}, {0.05f, 0.06f, 0.07f});
-    data.equity = 1000.0f;
-    data.ebit = 150.0f;
-    data.beginning_assets = 1000.0f;
-    data.tax_rate = 0.34f;
-    data.dividends = 40.0f;
-    data.earnings_after_dividends = 60.0f;
-    return data;
-}
-
 TEST(Growth, ThreeCategoryExample) {
-    AnalysisData data = three_categories();
+    AnalysisData data = testing::three_category_inputs();
     ASSERT_EQ(compute_growth(data), GrowthOutcome::kComputed);
 
     EXPECT_FLOAT_EQ(data.eoa, 0.15f);
@@ -81,7 +71,7 @@ TEST(Growth, ThreeCategoryExample) {
 }
 
 TEST(Growth, EveryStepIsRoundedToFloatAsStored) {
-    const AnalysisData in = three_categories();
+    const AnalysisData in = testing::three_category_inputs();
     AnalysisData data = in;
     ASSERT_EQ(compute_growth(data), GrowthOutcome::kComputed);
 

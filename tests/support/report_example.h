@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,8 @@ inline std::string blank_row() {
 
 // Three debt categories: debts 100, 200, 300 at 0.05, 0.06, 0.07; equity
 // 1000, EBIT 150, beginning assets 1000, tax rate 0.34, dividends 40,
-// earnings after dividends 60; with the results computed.
-inline AnalysisData three_category_analysis() {
+// earnings after dividends 60; nothing computed yet.
+inline AnalysisData three_category_inputs() {
     AnalysisData data;
     init_analysis_data(data);
     data.set_category_count(3);
@@ -53,6 +54,12 @@ inline AnalysisData three_category_analysis() {
     data.tax_rate = 0.34f;
     data.dividends = 40;
     data.earnings_after_dividends = 60;
+    return data;
+}
+
+// The three-category inputs with the results computed.
+inline AnalysisData three_category_analysis() {
+    AnalysisData data = three_category_inputs();
     if (compute_growth(data) != GrowthOutcome::kComputed) throw std::logic_error("growth overflow");
     return data;
 }
