@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "browser_file_store.h"
 #include "browser_printer.h"
 #include "browser_terminal.h"
 #include "shell/app.h"
@@ -15,6 +16,9 @@ EM_JS(void, merivs_page_ended, (int status, const char* fault),
       { Module.merivsPage.ended(status, fault ? UTF8ToString(fault) : ""); });
 
 namespace {
+
+// The one file the browser keeps between visits.
+constexpr const char* kSettingsFile = "merivs.cfg";
 
 // The page's arguments after the program name, as one text ("M" frames the title area).
 std::string command_tail(int argc, char** argv) {
@@ -31,8 +35,10 @@ std::string command_tail(int argc, char** argv) {
 int main(int argc, char** argv) {
     merivs::BrowserTerminal terminal;
     merivs::BrowserPrinterPort printer;
-    merivs::Console console(terminal, terminal, printer);
+    merivs::BrowserFileStore files(kSettingsFile);
+    merivs::Console console(terminal, terminal, printer, files);
     merivs::App app(console, command_tail(argc, argv));
+    app.settings_path = kSettingsFile;
     int status = 1;
     try {
         status = merivs::run_program(app);

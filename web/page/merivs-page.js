@@ -381,6 +381,17 @@
     return Array.from(text.replace(/\r\n?/g, '\n'), (ch) => (ch === '\n' ? 13 : ch.codePointAt(0)));
   }
 
+  // Files kept in local storage, each as a string of one character per byte.
+  const STORAGE_PREFIX = 'merivs:';
+
+  function keptText(name) {
+    try {
+      return window.localStorage.getItem(STORAGE_PREFIX + name);
+    } catch {
+      return null;
+    }
+  }
+
   function download(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const link = document.createElement('a');
@@ -452,6 +463,25 @@
       element('printed').hidden = false;
       // After the program is back waiting for its key, so the screen is drawn first.
       window.setTimeout(() => window.print(), 0);
+    },
+
+    keptSize(name) {
+      const text = keptText(name);
+      return text === null ? -1 : text.length;
+    },
+
+    keptBytes(name) {
+      return Uint8Array.from(keptText(name) ?? '', (ch) => ch.charCodeAt(0));
+    },
+
+    // 0 kept, 1 the storage is full, 2 the page may not keep files.
+    keep(name, bytes) {
+      try {
+        window.localStorage.setItem(STORAGE_PREFIX + name, String.fromCharCode(...bytes));
+        return 0;
+      } catch (error) {
+        return error && error.name === 'QuotaExceededError' ? 1 : 2;
+      }
     },
 
     saveFile(name, bytes) {

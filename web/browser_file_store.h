@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/devices.h"
+
+namespace merivs {
+
+// The files of the browser edition. The information pages come inside the
+// program; the settings file is kept in the browser's local storage, so it
+// outlives the page; every other file the program writes (a disk report)
+// becomes a download under the name typed, with exactly the bytes written.
+class BrowserFileStore : public FileStore {
+  public:
+    // `settings_name` is the one file kept in local storage.
+    explicit BrowserFileStore(std::string settings_name);
+
+    std::optional<FoundFile> find(std::string_view name) override;
+    std::string read(const std::string& path, std::size_t limit) override;
+    void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
+
+  private:
+    bool is_settings(std::string_view name) const;
+    std::optional<std::string> stored_settings() const;
+
+    std::string settings_name_;
+};
+
+}  // namespace merivs

@@ -1,0 +1,37 @@
+# cmake -DOUTPUT=pages.cpp -P embed_pages.cmake FILE...
+# Writes a C++ source holding each FILE's name and bytes, for the browser
+# edition's file store: the information pages come inside the program.
+set(files)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 0 ${last})
+  if(CMAKE_ARGV${i} STREQUAL "-P")
+    math(EXPR first "${i} + 2")
+  endif()
+endforeach()
+foreach(i RANGE ${first} ${last})
+  list(APPEND files "${CMAKE_ARGV${i}}")
+endforeach()
+
+set(source "// Generated from the data folder by embed_pages.cmake.\n")
+string(APPEND source "#include \"bundled_pages.h\"\n\nnamespace merivs {\n\n")
+string(APPEND source "const std::vector<BundledPage>& bundled_pages() {\n")
+string(APPEND source "    static const std::vector<BundledPage> pages = {\n")
+foreach(file ${files})
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  # 32 bytes to a line of the literal.
+  string(REGEX REPLACE "(................................................................)" "\\1;"
+    chunks "${hex}")
+  string(APPEND source "        {\"${name}\",\n         std::string_view(\"\"\n")
+  foreach(chunk ${chunks})
+    string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${chunk}")
+    string(APPEND source "             \"${escaped}\"\n")
+  endforeach()
+  string(APPEND source "             , ${size})},\n")
+endforeach()
+string(APPEND source "    };\n    return pages;\n}\n\n}  // namespace merivs\n")
+file(WRITE ${OUTPUT}.tmp "${source}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)
