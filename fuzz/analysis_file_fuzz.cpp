@@ -15,7 +15,7 @@
 #include "analysis/figure_limits.h"
 #include "batch/analysis_file.h"
 #include "fuzz_check.h"
-#include "toolkit/console.h"
+#include "toolkit/line_editor.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool rate_ok(float figure) {
 }
 
 bool title_ok(const std::string& title) {
-    return title.size() <= static_cast<std::size_t>(merivs::Console::kMaxFieldLength) &&
+    return title.size() <= static_cast<std::size_t>(merivs::LineEditor::kMaxLength) &&
            std::none_of(title.begin(), title.end(), [](char c) {
                const auto byte = static_cast<unsigned char>(c);
                return byte < 32 || byte == 127;

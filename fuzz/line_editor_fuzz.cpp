@@ -15,6 +15,8 @@
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
+#include "toolkit/line_editor.h"
+#include "toolkit/read_field.h"
 
 namespace {
 
@@ -141,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool modelled = raw && row <= 22 && prompt.size() <= 60 &&
                           prompt.find_first_of("\r\n") == std::string::npos;
 
-    LineModel model{static_cast<std::size_t>(merivs::Console::kMaxFieldLength)};
+    LineModel model{static_cast<std::size_t>(merivs::LineEditor::kMaxLength)};
     while (in.remaining_bytes() > 0) {
         std::string key = pick_key(in);
         if (key == keys::kCtrlC && !break_allowed) key = "c";
@@ -150,8 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     try {
-        const std::string answer = raw ? console.read_raw_line(prompt) : console.read_field(prompt);
-        check(answer.size() <= static_cast<std::size_t>(merivs::Console::kMaxFieldLength),
+        const std::string answer =
+            raw ? read_raw_line(console, prompt) : read_field(console, prompt);
+        check(answer.size() <= static_cast<std::size_t>(merivs::LineEditor::kMaxLength),
               "an answer holds at most 255 characters");
         if (modelled) check(answer == model.text, "the raw line is what the keys typed");
     } catch (const merivs::Failure& failure) {

@@ -4,12 +4,10 @@
 
 #include "support/headless.h"
 #include "toolkit/failure.h"
-#include "toolkit/keys.h"
 
 namespace merivs {
 namespace {
 
-using testing::failure_kind;
 using testing::HeadlessConsole;
 
 class ConsoleTest : public ::testing::Test {
@@ -197,132 +195,6 @@ TEST_F(ConsoleTest, ScreenIsShownBeforeWaitingButNotForKeysTypedAhead) {
     EXPECT_LE(hc.display.presents, before + 1);
     EXPECT_EQ(con.wait_key(), "4");
     EXPECT_GT(hc.display.presents, before);
-}
-
-struct AnswerCase {
-    const char* typed;
-    const char* answer;
-};
-
-class ReadFieldAnswers : public ConsoleTest, public ::testing::WithParamInterface<AnswerCase> {};
-
-TEST_P(ReadFieldAnswers, FollowTheAnswerRules) {
-    hc.keys.type_line(GetParam().typed);
-    EXPECT_EQ(con.read_field("Q"), GetParam().answer);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules, ReadFieldAnswers,
-                         ::testing::Values(AnswerCase{"  abc  ", "abc"}, AnswerCase{"", ""},
-                                           AnswerCase{"   ", ""}, AnswerCase{" n ", "n"},
-                                           AnswerCase{"a b", "a b"},
-                                           AnswerCase{"\"  x, y \"", "  x, y "},
-                                           AnswerCase{"\"open, quote", "open, quote"},
-                                           AnswerCase{"\"q\"   ", "q"}));
-
-TEST_F(ConsoleTest, ReadFieldWritesPromptAndBreaksTheLine) {
-    con.set_color(0, 7);
-    con.locate(3, 5);
-    hc.keys.type_line("report.txt");
-    EXPECT_EQ(con.read_field("Disk file name"), "report.txt");
-    EXPECT_EQ(hc.row(3, 5, 30), "Disk file name? report.txt");
-    EXPECT_EQ(hc.cell(3, 21), (Cell{'r', 0, 7}));
-    EXPECT_EQ(con.cursor_row(), 4);
-    EXPECT_EQ(con.cursor_col(), 1);
-}
-
-TEST_F(ConsoleTest, ReadFieldRefusesACommaAndAsksAgainBelow) {
-    con.locate(10, 5);
-    hc.keys.type_line("a,b");
-    hc.keys.type_line("\"a,b\"x");
-    hc.keys.type_line("ok");
-    EXPECT_EQ(con.read_field("Name"), "ok");
-    EXPECT_EQ(hc.row(10, 5, 13), "Name? a,b");
-    EXPECT_EQ(hc.row(11), std::string(80, ' '));
-    EXPECT_EQ(hc.row(12, 1, 15), "Redo from start");
-    EXPECT_EQ(hc.row(13, 1, 12), "Name? \"a,b\"x");
-    EXPECT_EQ(hc.row(15, 1, 15), "Redo from start");
-    EXPECT_EQ(hc.row(16, 1, 8), "Name? ok");
-}
-
-TEST_F(ConsoleTest, LineEditorKeys) {
-    con.locate(2, 1);
-    using namespace keys;
-    hc.keys.type_chars("acd");
-    hc.keys.type(kLeft);
-    hc.keys.type(kLeft);
-    hc.keys.type_chars("b");  // abcd
-    hc.keys.type(kEnd);
-    hc.keys.type(kBackspace);  // abc
-    hc.keys.type(kHome);
-    hc.keys.type(kDelete);  // bc
-    hc.keys.type(kRight);
-    hc.keys.type_chars("X");  // bXc
-    hc.keys.type(kUp);        // ignored
-    hc.keys.type(kEnter);
-    EXPECT_EQ(con.read_raw_line(""), "bXc");
-    EXPECT_EQ(hc.row(2, 1, 6), "? bXc ");
-}
-
-TEST_F(ConsoleTest, EscapeEmptiesTheLine) {
-    con.locate(2, 1);
-    hc.keys.type_chars("long text");
-    hc.keys.type(keys::kEscape);
-    hc.keys.type_line("ab");
-    EXPECT_EQ(con.read_raw_line(""), "ab");
-    EXPECT_EQ(hc.row(2, 1, 12), "? ab        ");
-}
-
-TEST_F(ConsoleTest, LineHoldsAtMost255CharactersAndWrapsPastColumn80) {
-    con.locate(5, 61);
-    hc.keys.type_line(std::string(300, '7'));
-    EXPECT_EQ(con.read_raw_line(""), std::string(255, '7'));
-    EXPECT_EQ(hc.row(5, 63, 80), std::string(18, '7'));
-    EXPECT_EQ(hc.row(6), std::string(80, '7'));
-    EXPECT_EQ(hc.row(8, 1, 78), std::string(77, '7') + " ");
-    EXPECT_EQ(con.cursor_row(), 9);
-}
-
-TEST_F(ConsoleTest, LineEditedNearTheBottomScrollsTheScreen) {
-    con.locate(1, 1);
-    con.put_text("first");
-    con.locate(24, 70);
-    hc.keys.type_line("0123456789abc");
-    EXPECT_EQ(con.read_raw_line(""), "0123456789abc");
-    // One scroll for the wrapped text, one for the closing line break.
-    EXPECT_EQ(hc.row(22, 70, 80), "? 012345678");
-    EXPECT_EQ(hc.row(23, 1, 4), "9abc");
-    EXPECT_NE(hc.row(1, 1, 5), "first");
-}
-
-TEST_F(ConsoleTest, LineEditedOnRow25StaysThere) {
-    con.locate(1, 1);
-    con.put_text("first");
-    con.locate(25, 1);
-    hc.keys.type_chars("abc");
-    hc.keys.type(keys::kBackspace);
-    hc.keys.type(keys::kEnter);
-    EXPECT_EQ(con.read_raw_line("Q"), "ab");
-    EXPECT_EQ(hc.row(25, 1, 6), "Q? ab ");
-    // Only the closing line break scrolls rows 1..24.
-    EXPECT_EQ(hc.row(24), std::string(80, ' '));
-    EXPECT_EQ(hc.row(1, 1, 5), std::string(5, ' '));
-    EXPECT_EQ(con.cursor_row(), 24);
-}
-
-TEST_F(ConsoleTest, EmptyReplyAfterAPromptEndingAtColumn80BreaksOnce) {
-    con.locate(5, 79);
-    hc.keys.type(keys::kEnter);
-    EXPECT_EQ(con.read_raw_line(""), "");
-    EXPECT_EQ(con.cursor_row(), 6);
-}
-
-TEST_F(ConsoleTest, CtrlCBreaksAfterTheTypedText) {
-    con.locate(3, 1);
-    hc.keys.type_chars("12");
-    hc.keys.type(keys::kCtrlC);
-    EXPECT_EQ(failure_kind([&] { con.read_field(""); }), Failure::Kind::kBreak);
-    EXPECT_EQ(con.cursor_row(), 3);
-    EXPECT_EQ(con.cursor_col(), 5);
 }
 
 }  // namespace

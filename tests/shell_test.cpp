@@ -13,6 +13,7 @@
 #include "support/headless.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
+#include "toolkit/read_field.h"
 
 namespace merivs {
 namespace {
@@ -355,7 +356,7 @@ TEST_F(ProgramTest, BreakScreenFollowsTheTypedText) {
     hc.keys.type_chars("12");
     hc.keys.type(keys::kCtrlC);
     hc.keys.type("k");
-    EXPECT_EQ(failure_kind([&] { hc.console.read_field("Q"); }), Failure::Kind::kBreak);
+    EXPECT_EQ(failure_kind([&] { read_field(hc.console, "Q"); }), Failure::Kind::kBreak);
     show_break_screen(hc.console);
     EXPECT_EQ(hc.row(5, 1, 12), "Q? 12*Break*");
     EXPECT_EQ(hc.row(6, 1, 31), "Hit any key to return to system");

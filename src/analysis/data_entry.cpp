@@ -14,6 +14,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/notice_panel.h"
 #include "toolkit/panel.h"
+#include "toolkit/read_field.h"
 #include "toolkit/read_figure.h"
 #include "toolkit/user_colors.h"
 
@@ -171,7 +172,7 @@ bool confirm(Console& console, const AnalysisData& data, const UserColors& color
         console.put_line(kFooterBlanks);
         console.locate(kFooterRow, kLabelCol);
     }
-    return keys::upper(console.read_field(kConfirmPrompt)) != "N";
+    return keys::upper(read_field(console, kConfirmPrompt)) != "N";
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "analysis/figure_limits.h"
 #include "batch/figure_text.h"
-#include "toolkit/console.h"
 #include "toolkit/cp437.h"
+#include "toolkit/line_editor.h"
 #include "toolkit/utf8.h"
 
 namespace merivs {
@@ -95,7 +95,7 @@ void input_title(std::string& title, std::string_view name, std::string_view val
                      "title");
         title.push_back(static_cast<char>(*code));
     }
-    if (title.size() > static_cast<std::size_t>(Console::kMaxFieldLength))
+    if (title.size() > static_cast<std::size_t>(LineEditor::kMaxLength))
         throw AnalysisFileError(line, std::string(name) + " has " +
                                           plural(title.size(), "character") +
                                           "; a title takes at most 255");

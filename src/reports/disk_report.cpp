@@ -10,6 +10,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/notice_panel.h"
 #include "toolkit/panel.h"
+#include "toolkit/read_field.h"
 #include "toolkit/user_colors.h"
 
 namespace merivs {
@@ -64,7 +65,7 @@ void report_to_file(Console& console, const AnalysisData& data, const ReportTitl
     console.locate(10, 5);
     console.put_line(kFooter);
     console.locate(3, 5);
-    const std::string file_name = console.read_field("Disk file name");
+    const std::string file_name = read_field(console, "Disk file name");
     console.locate(5, 5);
     console.put_text("Sending report to disk file ");
     console.put_text(keys::upper(file_name));

@@ -9,6 +9,7 @@
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
 #include "toolkit/panel.h"
+#include "toolkit/read_field.h"
 #include "toolkit/user_colors.h"
 
 namespace merivs {
@@ -32,7 +33,7 @@ void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors
     console.put_line("PRINT MENU");
     for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
         console.locate(row_of(i), kAnswerCol);
-        titles.*kTitleFields[i].text = console.read_field("");
+        titles.*kTitleFields[i].text = read_field(console, "");
     }
     console.set_color(colors.pair());
 }

@@ -13,14 +13,19 @@
 
 namespace merivs {
 
+// A cursor position as the console holds it: column 81 is the wait after
+// column 80, before the next character goes to the next row.
+struct CursorPosition {
+    int row;
+    int col;
+};
+
 // The text console every screen draws on: an 80x25 colour screen with a
 // cursor and current colours, the keyboard, the printer stream and the files.
 // Positions are 1-based. Bad positions and colours throw
 // Failure("Illegal function call").
 class Console {
   public:
-    static constexpr int kMaxFieldLength = 255;
-
     Console(KeySource& keys, Display& display, PrinterPort& printer, FileStore& files);
 
     // An omitted coordinate keeps its value.
@@ -61,12 +66,16 @@ class Console {
     // Drops every key typed ahead.
     void discard_typeahead() { keys_.discard_pending(); }
 
-    // The prompt and "? ", a line edited at the cursor, then a line break.
-    // Applies the answer rules (leading blanks dropped, quotes, trailing blanks,
-    // a comma refused with "Redo from start") and returns the answer.
-    std::string read_field(std::string_view prompt);
-    // The prompt and "? " and the edited line exactly as typed, then a line break.
-    std::string read_raw_line(std::string_view prompt);
+    // For the line editor, which lays out its own line (read_field.h):
+    CursorPosition cursor_position() const { return {row_, col_}; }
+    // Moves the cursor; column 81 makes it wait after column 80.
+    void place_cursor(CursorPosition at);
+    // Writes `c` in the current colours at `at`; the cursor stays.
+    void put_cell(CursorPosition at, unsigned char c);
+    // Rows 1..24 move up one row, row 24 blank in the current colours.
+    void scroll_up();
+    // The display shows the cursor only while this is on.
+    void show_cursor(bool visible) { cursor_visible_ = visible; }
 
     PrinterStream& printer() { return printer_; }
     FileStore& files() { return files_; }
@@ -78,25 +87,12 @@ class Console {
     // Output made while keys keep coming is still shown at this rate.
     static constexpr std::chrono::milliseconds kOutputFlushInterval{20};
 
-    struct EditPosition {
-        int row;
-        int col;
-    };
-
     void check_position(int row, int col) const;
     void put_char(unsigned char c);
     void settle_pending_wrap();
     void mark_drawn() { dirty_ = true; }
     void present_if_due();
     Cell blank() const;
-
-    // The line editor: the text starts at edit_row_, edit_col_ and wraps
-    // at column 80; rows scroll away as it grows near the bottom.
-    std::string edit_line();
-    EditPosition edit_position(std::size_t index) const;
-    std::size_t edit_capacity() const;
-    void draw_edit(const std::string& text, std::size_t old_length);
-    void place_edit_cursor(std::size_t index, std::size_t length);
 
     KeySource& keys_;
     Display& display_;
@@ -110,8 +106,6 @@ class Console {
     bool dirty_ = true;
     bool cursor_visible_ = false;
     std::chrono::steady_clock::time_point last_present_{};
-    int edit_row_ = 1;
-    int edit_col_ = 1;
 };
 
 }  // namespace merivs

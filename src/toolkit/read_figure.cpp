@@ -3,12 +3,13 @@
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
 #include "toolkit/figure_reply.h"
+#include "toolkit/read_field.h"
 
 namespace merivs {
 
 float read_figure(Console& console) {
     for (;;) {
-        const FigureReply reply = parse_figure_reply(console.read_raw_line(""));
+        const FigureReply reply = parse_figure_reply(read_raw_line(console, ""));
         if (reply.outcome == FigureReply::Outcome::kFigure) return reply.value;
         console.line_break();
         if (reply.outcome == FigureReply::Outcome::kTypeMismatch) {

@@ -1,0 +1,105 @@
+#include "toolkit/line_editor.h"
+
+#include <algorithm>
+
+#include "toolkit/failure.h"
+#include "toolkit/keys.h"
+
+namespace merivs {
+
+namespace {
+constexpr char kCarriageReturn = '\r';
+constexpr char kEscapeChar = '\x1b';
+constexpr char kBackspaceChar = '\b';
+constexpr char kCtrlCChar = '\x03';
+}  // namespace
+
+CursorPosition LineEditor::position(std::size_t index) const {
+    const std::size_t offset = static_cast<std::size_t>(start_.col - 1) + index;
+    return CursorPosition{start_.row + static_cast<int>(offset / Screen::kCols),
+                          static_cast<int>(offset % Screen::kCols) + 1};
+}
+
+std::size_t LineEditor::capacity() const {
+    // On row 25, which never scrolls, the line cannot wrap.
+    if (start_.row == Screen::kRows)
+        return static_cast<std::size_t>(std::max(0, Screen::kCols - start_.col + 1));
+    return static_cast<std::size_t>(kMaxLength);
+}
+
+void LineEditor::draw(std::size_t old_length) {
+    for (std::size_t i = 0; i < std::max(text_.size(), old_length); ++i) {
+        CursorPosition at = position(i);
+        // A line on row 25 never wraps, so it never scrolls the rows above.
+        while (start_.row < Screen::kRows && at.row > Screen::kScrollRows && i < text_.size()) {
+            console_.scroll_up();
+            --start_.row;
+            at = position(i);
+        }
+        if (at.row > Screen::kRows) continue;
+        console_.put_cell(at, i < text_.size() ? static_cast<unsigned char>(text_[i]) : ' ');
+    }
+}
+
+void LineEditor::place_cursor(std::size_t index) {
+    if (text_.empty()) {
+        console_.place_cursor(start_);
+        return;
+    }
+    // The cursor just after a text that ends at column 80 waits there.
+    if (index == text_.size()) {
+        const CursorPosition last = position(index - 1);
+        console_.place_cursor({last.row, last.col + 1});
+        return;
+    }
+    const CursorPosition at = position(index);
+    console_.place_cursor({std::min(at.row, Screen::kRows), at.col});
+}
+
+std::string LineEditor::edit() {
+    start_ = console_.cursor_position();
+    text_.clear();
+    std::size_t cursor = 0;
+    console_.show_cursor(true);
+    for (;;) {
+        place_cursor(cursor);
+        const std::string key = console_.wait_key();
+        const std::size_t old_length = text_.size();
+        if (keys::is_extended(key)) {
+            if (key == keys::kLeft && cursor > 0) --cursor;
+            if (key == keys::kRight && cursor < text_.size()) ++cursor;
+            if (key == keys::kHome) cursor = 0;
+            if (key == keys::kEnd) cursor = text_.size();
+            if (key == keys::kDelete && cursor < text_.size()) {
+                text_.erase(cursor, 1);
+                draw(old_length);
+            }
+            continue;
+        }
+        if (key.size() != 1) continue;
+        const char c = key[0];
+        if (c == kCarriageReturn) break;
+        if (c == kCtrlCChar) {
+            place_cursor(text_.size());
+            console_.show_cursor(false);
+            throw Failure::break_requested();
+        }
+        if (c == kEscapeChar) {
+            text_.clear();
+            cursor = 0;
+            draw(old_length);
+        } else if (c == kBackspaceChar) {
+            if (cursor == 0) continue;
+            text_.erase(--cursor, 1);
+            draw(old_length);
+        } else if (static_cast<unsigned char>(c) >= ' ' && text_.size() < capacity()) {
+            text_.insert(cursor++, 1, c);
+            draw(old_length);
+        }
+    }
+    place_cursor(text_.size());
+    console_.show_cursor(false);
+    return text_;
+}
+
+}  // namespace merivs

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "toolkit/console.h"
+
+namespace merivs {
+
+// The line a user types on the console, edited where the cursor stands: up
+// to 255 characters that wrap at column 80, the rows above scrolling away as
+// it grows near the bottom (on row 25, which never scrolls, it cannot
+// wrap). Left, Right, Home, End, Delete and Backspace edit, ESC empties the
+// line, ENTER ends it, Ctrl+C throws BreakRequested. The cursor is shown
+// while it edits and ends just after the text.
+class LineEditor {
+  public:
+    static constexpr int kMaxLength = 255;
+
+    explicit LineEditor(Console& console) : console_(console) {}
+
+    // The line exactly as typed.
+    std::string edit();
+
+  private:
+    CursorPosition position(std::size_t index) const;
+    std::size_t capacity() const;
+    void draw(std::size_t old_length);
+    void place_cursor(std::size_t index);
+
+    Console& console_;
+    CursorPosition start_{1, 1};
+    std::string text_;
+};
+
+}  // namespace merivs

@@ -1,0 +1,149 @@
+#include "toolkit/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "support/headless.h"
+#include "toolkit/failure.h"
+#include "toolkit/keys.h"
+#include "toolkit/read_field.h"
+
+namespace merivs {
+namespace {
+
+using testing::failure_kind;
+using testing::HeadlessConsole;
+
+class LineEditorTest : public ::testing::Test {
+  protected:
+    HeadlessConsole hc;
+    Console& con = hc.console;
+};
+
+struct AnswerCase {
+    const char* typed;
+    const char* answer;
+};
+
+class ReadFieldAnswers : public LineEditorTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ReadFieldAnswers, FollowTheAnswerRules) {
+    hc.keys.type_line(GetParam().typed);
+    EXPECT_EQ(read_field(con, "Q"), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ReadFieldAnswers,
+                         ::testing::Values(AnswerCase{"  abc  ", "abc"}, AnswerCase{"", ""},
+                                           AnswerCase{"   ", ""}, AnswerCase{" n ", "n"},
+                                           AnswerCase{"a b", "a b"},
+                                           AnswerCase{"\"  x, y \"", "  x, y "},
+                                           AnswerCase{"\"open, quote", "open, quote"},
+                                           AnswerCase{"\"q\"   ", "q"}));
+
+TEST_F(LineEditorTest, ReadFieldWritesPromptAndBreaksTheLine) {
+    con.set_color(0, 7);
+    con.locate(3, 5);
+    hc.keys.type_line("report.txt");
+    EXPECT_EQ(read_field(con, "Disk file name"), "report.txt");
+    EXPECT_EQ(hc.row(3, 5, 30), "Disk file name? report.txt");
+    EXPECT_EQ(hc.cell(3, 21), (Cell{'r', 0, 7}));
+    EXPECT_EQ(con.cursor_row(), 4);
+    EXPECT_EQ(con.cursor_col(), 1);
+}
+
+TEST_F(LineEditorTest, ReadFieldRefusesACommaAndAsksAgainBelow) {
+    con.locate(10, 5);
+    hc.keys.type_line("a,b");
+    hc.keys.type_line("\"a,b\"x");
+    hc.keys.type_line("ok");
+    EXPECT_EQ(read_field(con, "Name"), "ok");
+    EXPECT_EQ(hc.row(10, 5, 13), "Name? a,b");
+    EXPECT_EQ(hc.row(11), std::string(80, ' '));
+    EXPECT_EQ(hc.row(12, 1, 15), "Redo from start");
+    EXPECT_EQ(hc.row(13, 1, 12), "Name? \"a,b\"x");
+    EXPECT_EQ(hc.row(15, 1, 15), "Redo from start");
+    EXPECT_EQ(hc.row(16, 1, 8), "Name? ok");
+}
+
+TEST_F(LineEditorTest, EditingKeys) {
+    con.locate(2, 1);
+    using namespace keys;
+    hc.keys.type_chars("acd");
+    hc.keys.type(kLeft);
+    hc.keys.type(kLeft);
+    hc.keys.type_chars("b");  // abcd
+    hc.keys.type(kEnd);
+    hc.keys.type(kBackspace);  // abc
+    hc.keys.type(kHome);
+    hc.keys.type(kDelete);  // bc
+    hc.keys.type(kRight);
+    hc.keys.type_chars("X");  // bXc
+    hc.keys.type(kUp);        // ignored
+    hc.keys.type(kEnter);
+    EXPECT_EQ(read_raw_line(con, ""), "bXc");
+    EXPECT_EQ(hc.row(2, 1, 6), "? bXc ");
+}
+
+TEST_F(LineEditorTest, EscapeEmptiesTheLine) {
+    con.locate(2, 1);
+    hc.keys.type_chars("long text");
+    hc.keys.type(keys::kEscape);
+    hc.keys.type_line("ab");
+    EXPECT_EQ(read_raw_line(con, ""), "ab");
+    EXPECT_EQ(hc.row(2, 1, 12), "? ab        ");
+}
+
+TEST_F(LineEditorTest, LineHoldsAtMost255CharactersAndWrapsPastColumn80) {
+    con.locate(5, 61);
+    hc.keys.type_line(std::string(300, '7'));
+    EXPECT_EQ(read_raw_line(con, ""), std::string(255, '7'));
+    EXPECT_EQ(hc.row(5, 63, 80), std::string(18, '7'));
+    EXPECT_EQ(hc.row(6), std::string(80, '7'));
+    EXPECT_EQ(hc.row(8, 1, 78), std::string(77, '7') + " ");
+    EXPECT_EQ(con.cursor_row(), 9);
+}
+
+TEST_F(LineEditorTest, LineEditedNearTheBottomScrollsTheScreen) {
+    con.locate(1, 1);
+    con.put_text("first");
+    con.locate(24, 70);
+    hc.keys.type_line("0123456789abc");
+    EXPECT_EQ(read_raw_line(con, ""), "0123456789abc");
+    // One scroll for the wrapped text, one for the closing line break.
+    EXPECT_EQ(hc.row(22, 70, 80), "? 012345678");
+    EXPECT_EQ(hc.row(23, 1, 4), "9abc");
+    EXPECT_NE(hc.row(1, 1, 5), "first");
+}
+
+TEST_F(LineEditorTest, LineEditedOnRow25StaysThere) {
+    con.locate(1, 1);
+    con.put_text("first");
+    con.locate(25, 1);
+    hc.keys.type_chars("abc");
+    hc.keys.type(keys::kBackspace);
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(read_raw_line(con, "Q"), "ab");
+    EXPECT_EQ(hc.row(25, 1, 6), "Q? ab ");
+    // Only the closing line break scrolls rows 1..24.
+    EXPECT_EQ(hc.row(24), std::string(80, ' '));
+    EXPECT_EQ(hc.row(1, 1, 5), std::string(5, ' '));
+    EXPECT_EQ(con.cursor_row(), 24);
+}
+
+TEST_F(LineEditorTest, EmptyReplyAfterAPromptEndingAtColumn80BreaksOnce) {
+    con.locate(5, 79);
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(read_raw_line(con, ""), "");
+    EXPECT_EQ(con.cursor_row(), 6);
+}
+
+TEST_F(LineEditorTest, CtrlCBreaksAfterTheTypedText) {
+    con.locate(3, 1);
+    hc.keys.type_chars("12");
+    hc.keys.type(keys::kCtrlC);
+    EXPECT_EQ(failure_kind([&] { read_field(con, ""); }), Failure::Kind::kBreak);
+    EXPECT_EQ(con.cursor_row(), 3);
+    EXPECT_EQ(con.cursor_col(), 5);
+}
+
+}  // namespace
+}  // namespace merivs
