@@ -6,17 +6,28 @@
 # compile.
 set(MERIVS_LAYER_ROOTS ${CMAKE_BINARY_DIR}/layers)
 
-# merivs_layer(<layer> [<linked layer>...]) makes the library merivs_<layer>
-# from src/<layer>/*.cpp, linking the layers named after it.
+# The only arrows allowed between the layers: the toolkit links no other
+# layer, platform implements the toolkit's ports, batch mode runs the
+# analysis and its reports. The shell's screens need no back end and no batch
+# mode; only the program's main() chooses those and links them itself.
+set(MERIVS_LAYER_LINKS_toolkit "")
+set(MERIVS_LAYER_LINKS_analysis toolkit)
+set(MERIVS_LAYER_LINKS_reports analysis toolkit)
+set(MERIVS_LAYER_LINKS_platform toolkit)
+set(MERIVS_LAYER_LINKS_batch analysis reports toolkit)
+set(MERIVS_LAYER_LINKS_shell reports analysis toolkit)
+
+# merivs_layer(<layer>) makes the library merivs_<layer> from
+# src/<layer>/*.cpp, linking the layers its arrows name (made first).
 function(merivs_layer layer)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
-  list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.cpp)
+  list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/shell/main.cpp)
   set(root ${MERIVS_LAYER_ROOTS}/${layer})
   file(MAKE_DIRECTORY ${root})
-  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${layer} ${root}/${layer} SYMBOLIC)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${layer} ${root}/${layer} SYMBOLIC)
   add_library(merivs_${layer} STATIC ${sources})
   target_include_directories(merivs_${layer} PUBLIC ${root})
-  foreach(linked ${ARGN})
+  foreach(linked ${MERIVS_LAYER_LINKS_${layer}})
     target_link_libraries(merivs_${layer} PUBLIC merivs_${linked})
   endforeach()
 endfunction()
