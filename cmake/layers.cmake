@@ -27,6 +27,12 @@ function(merivs_layer layer)
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${layer} ${root}/${layer} SYMBOLIC)
   add_library(merivs_${layer} STATIC ${sources})
   target_include_directories(merivs_${layer} PUBLIC ${root})
+  # The headers as a set, so that CMAKE_VERIFY_INTERFACE_HEADER_SETS compiles
+  # each one alone with only what its layer links: a header no source of its
+  # layer includes is held to the arrows too.
+  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.h)
+  list(TRANSFORM headers REPLACE "^${PROJECT_SOURCE_DIR}/src/" "${root}/")
+  target_sources(merivs_${layer} PUBLIC FILE_SET HEADERS BASE_DIRS ${root} FILES ${headers})
   foreach(linked ${MERIVS_LAYER_LINKS_${layer}})
     target_link_libraries(merivs_${layer} PUBLIC merivs_${linked})
   endforeach()
