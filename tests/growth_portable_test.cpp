@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "web/growth_records.h"
+
+namespace merivs {
+namespace {
+
+// The browser edition's build runs the same records under Node.js and must
+// reach the same digest (tests/web/growth_check.cpp).
+TEST(GrowthAcrossBuilds, RecordsAndProductsGiveTheDigest) {
+    const std::vector<std::string> lines = growth_records::all_lines();
+    char found[17];
+    std::snprintf(found, sizeof found, "%016llx",
+                  static_cast<unsigned long long>(growth_records::digest(lines)));
+    char expected[17];
+    std::snprintf(expected, sizeof expected, "%016llx",
+                  static_cast<unsigned long long>(growth_records::kGrowthDigest));
+    EXPECT_STREQ(found, expected);
+}
+
+// The records reach the cases that matter: overflows, zero divisors, and
+// results beyond or at the edge of the float range.
+TEST(GrowthAcrossBuilds, RecordsReachTheHardCases) {
+    int overflows = 0;
+    for (const std::string& line : growth_records::all_lines())
+        if (line.rfind("overflow", 0) == 0) ++overflows;
+    EXPECT_GT(overflows, 50);
+    EXPECT_LT(overflows, growth_records::kRandomRecords / 2);
+}
+
+}  // namespace
+}  // namespace merivs
