@@ -534,8 +534,10 @@
     element('printed').hidden = true;
   });
 
-  // For tests: the cells as [code, foreground 0..31, background 0..7], row by row.
+  // For tests: the cells as [code, foreground 0..31, background 0..7], row by
+  // row, and whether the program waits for a key with none queued.
   window.merivsScreen = () => view.cellsAsRows();
+  window.merivsWaiting = () => keys.waiter !== null;
   window.merivsTimings = timings;
 
   start();

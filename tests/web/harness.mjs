@@ -1,0 +1,121 @@
+// What the browser edition's tests share: the page served from localhost,
+// a fresh headless Chromium, the program's keys, and the native program run
+// over the headless console with the same keys (merivs_screen_script).
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+import { serveFolder } from '../../web/static-server.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const site = process.env.MERIVS_WEB_SITE ?? join(root, 'build-web/web/site');
+export const artifacts = process.env.MERIVS_WEB_ARTIFACTS ?? join(root, 'build-web/artifacts');
+const screenScript = process.env.MERIVS_SCREEN_SCRIPT ??
+  ['build-ci', 'build'].map((dir) => join(root, dir, 'tests/web/merivs_screen_script'))
+    .find(existsSync);
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+
+for (const [what, path] of [['the page (scripts/test-web builds it)', join(site, 'merivs.wasm')],
+  ['merivs_screen_script (the native tests build it)', screenScript ?? ''], ['Chromium', chromium]]) {
+  if (!existsSync(path)) throw new Error(`missing ${what}: ${path || 'not built'}`);
+}
+
+// The native program's screens at each "snap" of `steps`, its files and printout.
+export function nativeRun(steps) {
+  const out = execFileSync(screenScript, [join(root, 'data'), ...steps], { maxBuffer: 64 << 20 });
+  const run = JSON.parse(out);
+  const bytes = (hex) => Buffer.from(hex, 'hex');
+  return {
+    screens: run.screens,
+    files: Object.fromEntries(Object.entries(run.files).map(([name, hex]) => [name, bytes(hex)])),
+    printed: bytes(run.printed),
+  };
+}
+
+// A served page in a fresh browser profile; close() ends both.
+export async function openBrowser() {
+  const server = await serveFolder(site);
+  const profile = mkdtempSync(join(tmpdir(), 'merivs-chromium-'));
+  const downloads = join(profile, 'downloads');
+  mkdirSync(downloads);
+  const args = [
+    '--headless', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run',
+    `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    browser,
+    url,
+    downloads,
+    // A new page on local storage emptied, as a first visit finds it.
+    async open(query = '') {
+      const page = await browser.newPage();
+      await page.goto(`${url}merivs.css`);
+      await page.evaluate(() => window.localStorage.clear());
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error));
+      page.errors = errors;
+      await page.setViewport({ width: 1440, height: 800 });
+      await page.goto(url + query);
+      await waitForKeyWait(page);
+      return page;
+    },
+    async close() {
+      await browser.close();
+      await new Promise((done) => server.close(done));
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Until the program has drawn and waits for a key with none left to take.
+export async function waitForKeyWait(page) {
+  await page.waitForFunction(
+    () => document.body.dataset.state === 'running' && window.merivsWaiting(),
+    { timeout: 15000 });
+}
+
+// Plays `steps` as nativeRun does; returns the screens at each "snap".
+export async function play(page, steps) {
+  const screens = [];
+  for (const step of steps) {
+    if (step === 'snap') {
+      screens.push(await page.evaluate(() => window.merivsScreen()));
+      continue;
+    }
+    if (step.startsWith('text:')) await page.keyboard.type(step.slice(5));
+    else await page.keyboard.press(step);
+    await page.waitForFunction(() => document.body.dataset.state === 'ended' ||
+      window.merivsWaiting(), { timeout: 15000 });
+  }
+  return screens;
+}
+
+// The only file that appears in `folder`, once it is complete.
+export async function downloaded(folder, timeoutMs = 15000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const names = readdirSync(folder);
+    const done = names.filter((name) => !name.endsWith('.crdownload'));
+    if (done.length > 0 && done.length === names.length) {
+      return { name: done[0], bytes: readFileSync(join(folder, done[0])) };
+    }
+    if (Date.now() > until) throw new Error(`no download in ${folder}: ${names.join(', ')}`);
+    await new Promise((wait) => setTimeout(wait, 50));
+  }
+}
+
+// Rows as text, for a readable difference when screens differ.
+export function rowsText(screen) {
+  return screen.map((row) => row.map(([code]) => (code >= 32 && code < 127 ? String.fromCharCode(code) : code === 0 ? ' ' : '#')).join(''));
+}
