@@ -61,8 +61,20 @@ class InstallDepsTest(unittest.TestCase):
             self.skipTest("needs root")
         result, calls = self.run_script("--test")
         self.assertEqual(result.returncode, 0, result.stderr)
-        for package in ("g++", "python3-pyte", "clang-format", "libclang-rt-dev"):
+        for package in ("g++", "python3-pyte", "clang-format", "libclang-rt-dev", "emscripten",
+                        "chromium"):
             self.assertIn(" " + package, calls[1])
+
+    def test_web_packages_alone_come_with_web(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root")
+        result, calls = self.run_script("--web")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # No npm on the stand-in PATH, so Debian's comes too.
+        for package in ("cmake", "ninja-build", "emscripten", "nodejs", "npm"):
+            self.assertIn(" " + package, calls[1])
+        for package in ("g++", "python3-pyte", "chromium"):
+            self.assertNotIn(" " + package, calls[1])
 
     def test_a_user_goes_through_sudo(self):
         if os.geteuid() != 0:
@@ -84,7 +96,7 @@ class InstallDepsTest(unittest.TestCase):
     def test_an_unknown_argument_is_refused(self):
         result, calls = self.run_script("--frobnicate")
         self.assertEqual(result.returncode, 2)
-        self.assertIn("usage: scripts/install-deps [--test]", result.stderr)
+        self.assertIn("usage: scripts/install-deps [--test | --web]", result.stderr)
         self.assertEqual(calls, [])
 
 
