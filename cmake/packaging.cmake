@@ -94,3 +94,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
+
+# ---- The installed program, end to end -----------------------------------------
+# The build's program and the installed one, each started from an empty
+# folder; see the test for when the installed part is skipped.
+if(MERIVS_TESTS)
+  add_test(NAME e2e_install COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/install_test.py)
+  set_tests_properties(e2e_install PROPERTIES
+    ENVIRONMENT "MERIVS_BINARY=$<TARGET_FILE:merivs>;MERIVS_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+    SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS e2e)
+endif()

@@ -107,16 +107,21 @@ def dos_bg(n):
 
 class Session:
     """`env` entries set to None are removed from the environment. `command`,
-    when given, runs instead of the program (a shell that starts it, say)."""
+    when given, runs instead of the program (a shell that starts it, say).
+    `binary` defaults to MERIVS_BINARY; with `copy_data` false the program
+    starts in an empty folder and has to find its pages elsewhere."""
 
-    def __init__(self, args=(), env=None, cfg=None, command=None):
-        if "MERIVS_BINARY" not in os.environ or "MERIVS_DATA" not in os.environ:
+    def __init__(self, args=(), env=None, cfg=None, command=None, binary=None,
+                 copy_data=True):
+        binary = binary or os.environ.get("MERIVS_BINARY")
+        if not binary or (copy_data and "MERIVS_DATA" not in os.environ):
             raise RuntimeError("MERIVS_BINARY and MERIVS_DATA must name the program and "
                                "its data directory")
         self.dir = tempfile.mkdtemp(prefix="merivs-e2e-")
-        data = os.environ["MERIVS_DATA"]
-        for name in os.listdir(data):
-            shutil.copy(os.path.join(data, name), self.dir)
+        if copy_data:
+            data = os.environ["MERIVS_DATA"]
+            for name in os.listdir(data):
+                shutil.copy(os.path.join(data, name), self.dir)
         if cfg is not None:
             with open(self.path("merivs.cfg"), "wb") as f:
                 f.write(cfg)
@@ -140,7 +145,7 @@ class Session:
         self.stream = pyte.ByteStream(self.screen)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(
-            command or [os.environ["MERIVS_BINARY"], *args], cwd=self.dir, env=environment,
+            command or [binary, *args], cwd=self.dir, env=environment,
             stdin=self.slave, stdout=self.slave, stderr=self.slave,
             start_new_session=True, preexec_fn=controlling_terminal, close_fds=True)
 
