@@ -19,13 +19,13 @@ const screenScript = process.env.MERIVS_SCREEN_SCRIPT ??
     .find(existsSync);
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
-for (const [what, path] of [['the page (scripts/test-web builds it)', join(site, 'merivs.wasm')],
-  ['merivs_screen_script (the native tests build it)', screenScript ?? ''], ['Chromium', chromium]]) {
-  if (!existsSync(path)) throw new Error(`missing ${what}: ${path || 'not built'}`);
+function need(what, path) {
+  if (!path || !existsSync(path)) throw new Error(`missing ${what}: ${path || 'not built'}`);
 }
 
 // The native program's screens at each "snap" of `steps`, its files and printout.
 export function nativeRun(steps) {
+  need('merivs_screen_script (the native tests build it)', screenScript);
   const out = execFileSync(screenScript, [join(root, 'data'), ...steps], { maxBuffer: 64 << 20 });
   const run = JSON.parse(out);
   const bytes = (hex) => Buffer.from(hex, 'hex');
@@ -38,6 +38,8 @@ export function nativeRun(steps) {
 
 // A served page in a fresh browser profile; close() ends both.
 export async function openBrowser() {
+  need('the page (scripts/test-web builds it)', join(site, 'merivs.wasm'));
+  need('Chromium', chromium);
   const server = await serveFolder(site);
   const profile = mkdtempSync(join(tmpdir(), 'merivs-chromium-'));
   const downloads = join(profile, 'downloads');
