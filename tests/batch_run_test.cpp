@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/figure_text.h"
+#include "batch_harness.h"
 #include "shell/app.h"
 #include "shell/program.h"
 #include "support/headless.h"
@@ -31,12 +32,15 @@ constexpr const char* kSmall =
     "equity = 500\ntax_rate = 0.3\ndividends = 10\nearnings_after_dividends = 20\n"
     "beginning_assets = 800\nebit = 80\ndebt = 300\ninterest_rate = 0.04\n";
 
-// Runs a batch over in-memory files.
-BatchRun run(std::vector<std::string> args, const std::map<std::string, std::string>& files) {
-    return run_batch(args, [&files](const std::string& name) {
-        const auto it = files.find(name);
-        return it == files.end() ? FileBytes{{}, ENOENT} : FileBytes{it->second, 0};
-    });
+using testing::BatchRun;
+
+BatchRun run(const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& files) {
+    return testing::run_batch_in_memory(args, files);
+}
+
+BatchRun run_batch(const std::vector<std::string>& args) {
+    return testing::run_batch_on_files(args);
 }
 
 // The example's figures and titles typed into the program, then reported on
@@ -177,6 +181,25 @@ TEST(BatchRun, BadInputsGiveOneMessageEachStatusTwoAndNoOutput) {
     EXPECT_EQ(std::count(batch.err.begin(), batch.err.end(), '\n'), 2);
 }
 
+TEST(BatchRun, InputsAreReadNoFurtherThanTheirLimit) {
+    // Judged on the size first, so that endless zeros are "too large", not
+    // "a NUL byte"; 1 MiB of comment and figures is still an analysis file.
+    const BatchRun zeros = run_batch({"--format", "json", "/dev/zero", kExample});
+    EXPECT_EQ(zeros.status, 2);
+    EXPECT_EQ(zeros.out, "");
+    EXPECT_EQ(zeros.err, "/dev/zero: larger than 1 MiB\n");
+
+    const std::string padded = std::string(kSmall) + "#" +
+                               std::string((1u << 20) - 2 - std::string(kSmall).size(), 'x') + "\n";
+    ASSERT_EQ(padded.size(), 1u << 20);
+    const BatchRun limit = run({"-", "limit.txt", "over.txt"},
+                               {{"-", padded}, {"limit.txt", padded}, {"over.txt", padded + "\n"}});
+    EXPECT_EQ(limit.status, 2);
+    EXPECT_EQ(limit.err, "over.txt: larger than 1 MiB\n");
+    const BatchRun within = run({"limit.txt", "-"}, {{"-", padded}, {"limit.txt", padded}});
+    EXPECT_EQ(within.status, 0) << within.err;
+}
+
 TEST(BatchRun, MessagesShowControlBytesEscaped) {
     const BatchRun batch = run({"a\x1b[2J.txt"}, {{"a\x1b[2J.txt", "\x1b]0;title\x07 = 1\n"}});
     EXPECT_EQ(batch.status, 2);
@@ -207,13 +230,17 @@ TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
         std::string message;
     } cases[] = {
         {{}, "--batch needs at least one file (- for standard input)"},
-        {{"--format", "xml", "a"}, "--format takes listing, disk, json or csv, not \"xml\""},
+        {{"--format", "xml", "a"}, "--format takes listing, disk, json, jsonl or csv, not \"xml\""},
         {{"a", "--format"}, "--format needs a format"},
         {{"--verbose", "a"}, "unknown option \"--verbose\""},
         {{"-", "-"}, "standard input (-) can be read only once"},
         {{"--format=json", "--crlf", "a"}, "--crlf goes with --format listing or csv"},
         {{"--format=disk", "--explain", "a"},
          "--explain does not go with --format disk, whose bytes are the disk report's"},
+        {{"--jobs", "0", "a"}, "--jobs takes a number of threads from 1 to 1024, not \"0\""},
+        {{"--jobs=2x", "a"}, "--jobs takes a number of threads from 1 to 1024, not \"2x\""},
+        {{"a", "--jobs"}, "--jobs needs a number"},
+        {{"--input", "xml", "a"}, "--input takes auto, analysis or csv, not \"xml\""},
     };
     for (const auto& c : cases) {
         const BatchRun batch = run(c.args, {});

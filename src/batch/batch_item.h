@@ -8,9 +8,11 @@
 
 namespace merivs {
 
-// One analysed input file, ready to be written out.
+// One analysis, ready to be written out.
 struct BatchItem {
-    std::string file;   // as named on the command line; "-" is standard input
+    // The input as named on the command line ("-" is standard input); for a
+    // table row, with the line the row starts on ("firms.csv:17").
+    std::string file;
     AnalysisData data;  // with its calculation done
     ReportTitles titles;
     std::vector<std::string> warnings;  // only when explaining

@@ -2,44 +2,98 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
+#include <charconv>
+#include <optional>
 #include <utility>
 
 namespace merivs {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, BatchFormat>, 4> kFormats{{
+constexpr std::array<std::pair<std::string_view, BatchFormat>, 5> kFormats{{
     {"listing", BatchFormat::kListing},
     {"disk", BatchFormat::kDisk},
     {"json", BatchFormat::kJson},
+    {"jsonl", BatchFormat::kJsonLines},
     {"csv", BatchFormat::kCsv},
 }};
+
+// How the names after --input are read.
+enum class InputKind { kByName, kAnalysis, kTable };
+
+constexpr std::array<std::pair<std::string_view, InputKind>, 3> kInputKinds{{
+    {"auto", InputKind::kByName},
+    {"analysis", InputKind::kAnalysis},
+    {"csv", InputKind::kTable},
+}};
+
+// More threads than this never pays.
+constexpr unsigned kMaxJobs = 1024;
 
 BatchFormat format_named(std::string_view name) {
     for (const auto& [format_name, format] : kFormats)
         if (name == format_name) return format;
-    throw BatchUsageError("--format takes listing, disk, json or csv, not \"" + std::string(name) +
-                          "\"");
+    throw BatchUsageError("--format takes listing, disk, json, jsonl or csv, not \"" +
+                          std::string(name) + "\"");
+}
+
+InputKind input_kind_named(std::string_view name) {
+    for (const auto& [kind_name, kind] : kInputKinds)
+        if (name == kind_name) return kind;
+    throw BatchUsageError("--input takes auto, analysis or csv, not \"" + std::string(name) + "\"");
+}
+
+unsigned jobs_named(std::string_view text) {
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
+        throw BatchUsageError("--jobs takes a number of threads from 1 to 1024, not \"" +
+                              std::string(text) + "\"");
+    return jobs;
+}
+
+bool ends_in_csv(std::string_view name) {
+    constexpr std::string_view kCsv = ".csv";
+    if (name.size() < kCsv.size()) return false;
+    const std::string_view end = name.substr(name.size() - kCsv.size());
+    return std::equal(end.begin(), end.end(), kCsv.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
 }
 
 }  // namespace
 
 BatchOptions parse_batch_options(const std::vector<std::string>& args) {
-    constexpr std::string_view kFormatEquals = "--format=";
     BatchOptions options;
+    InputKind kind = InputKind::kByName;
     bool options_ended = false;
+    // "--name value" or "--name=value".
+    const auto value_of = [&args](std::size_t& i, std::string_view option,
+                                  std::string_view what) -> std::optional<std::string_view> {
+        const std::string_view arg = args[i];
+        if (arg == option) {
+            if (i + 1 == args.size())
+                throw BatchUsageError(std::string(option) + " needs " + std::string(what));
+            return args[++i];
+        }
+        if (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=')
+            return arg.substr(option.size() + 1);
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (options_ended || arg == "-" || !arg.starts_with('-')) {
-            options.files.push_back(arg);
+            const bool table =
+                kind == InputKind::kTable || (kind == InputKind::kByName && ends_in_csv(arg));
+            options.inputs.push_back({arg, table});
         } else if (arg == "--") {
             options_ended = true;
-        } else if (arg == "--format") {
-            if (i + 1 == args.size()) throw BatchUsageError("--format needs a format");
-            options.format = format_named(args[++i]);
-        } else if (arg.starts_with(kFormatEquals)) {
-            options.format = format_named(std::string_view(arg).substr(kFormatEquals.size()));
+        } else if (const auto format = value_of(i, "--format", "a format")) {
+            options.format = format_named(*format);
+        } else if (const auto input = value_of(i, "--input", "a kind of input")) {
+            kind = input_kind_named(*input);
+        } else if (const auto jobs = value_of(i, "--jobs", "a number")) {
+            options.jobs = jobs_named(*jobs);
         } else if (arg == "--crlf") {
             options.crlf = true;
         } else if (arg == "--explain") {
@@ -48,9 +102,10 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
             throw BatchUsageError("unknown option \"" + arg + "\"");
         }
     }
-    if (options.files.empty())
+    if (options.inputs.empty())
         throw BatchUsageError("--batch needs at least one file (- for standard input)");
-    if (std::count(options.files.begin(), options.files.end(), "-") > 1)
+    if (std::count_if(options.inputs.begin(), options.inputs.end(),
+                      [](const BatchInputName& input) { return input.name == "-"; }) > 1)
         throw BatchUsageError("standard input (-) can be read only once");
     if (options.crlf && options.format != BatchFormat::kListing &&
         options.format != BatchFormat::kCsv)

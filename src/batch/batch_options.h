@@ -2,22 +2,32 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace merivs {
 
 enum class BatchFormat {
-    kListing,  // the printer listing
-    kDisk,     // the disk report's bytes
-    kJson,
+    kListing,    // the printer listing
+    kDisk,       // the disk report's bytes
+    kJson,       // one array
+    kJsonLines,  // one object per line
     kCsv,
+};
+
+// One input named on the command line.
+struct BatchInputName {
+    std::string_view name;  // "-" is standard input
+    bool table = false;     // a CSV table of analyses, not an analysis file
 };
 
 struct BatchOptions {
     BatchFormat format = BatchFormat::kListing;
-    bool crlf = false;               // CR LF line ends instead of LF
-    bool explain = false;            // the make-up of the growth rate, and warnings
-    std::vector<std::string> files;  // "-" is standard input
+    bool crlf = false;     // CR LF line ends instead of LF
+    bool explain = false;  // the make-up of the growth rate, and warnings
+    unsigned jobs = 0;     // threads; 0 for one per core
+    // Pointing into the arguments parsed.
+    std::vector<BatchInputName> inputs;
 };
 
 // A command line batch mode cannot run; the text says why.
@@ -27,7 +37,9 @@ class BatchUsageError : public std::runtime_error {
 };
 
 // The arguments after --batch: options and file names in any order, "--"
-// ending the options. Throws BatchUsageError.
+// ending the options. A name ending in ".csv" (any case) is a table, and so
+// is every name after "--input csv" up to an "--input" naming another
+// kind. Throws BatchUsageError.
 BatchOptions parse_batch_options(const std::vector<std::string>& args);
 
 }  // namespace merivs

@@ -1,27 +1,35 @@
 #include "batch/batch_run.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <thread>
 
 #include "analysis/growth.h"
 #include "batch/analysis_file.h"
 #include "batch/analysis_warnings.h"
+#include "batch/batch_io.h"
 #include "batch/batch_item.h"
 #include "batch/batch_options.h"
+#include "batch/csv_input.h"
 #include "batch/csv_output.h"
+#include "batch/csv_records.h"
 #include "batch/json_output.h"
 #include "batch/listing_output.h"
+#include "batch/ordered_work.h"
+#include "toolkit/failure.h"
 
 namespace merivs {
 
 namespace {
 
-constexpr const char* kStandardInput = "-";
+constexpr std::string_view kStandardInput = "-";
 constexpr const char* kUsageHint = "Try 'merivs --help'.\n";
 
 // `text` with its control bytes as \xNN, so that a message quoting a file
@@ -41,94 +49,420 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
-std::string display_name(const std::string& file) {
+std::string display_name(std::string_view file) {
     return file == kStandardInput ? "standard input" : printable(file);
 }
 
-std::optional<AnalysisFile> read_analysis(const std::string& file, const InputReader& read_input,
-                                          std::string& err) {
-    const FileBytes input = read_input(file);
-    if (input.error != 0) {
-        err += display_name(file) + ": cannot read: " + std::strerror(input.error) + "\n";
-        return std::nullopt;
+// A share of the inputs, worked on by one thread, and what came of it.
+struct Task {
+    enum class Kind {
+        kFiles,   // `count` analysis files from `input` on
+        kText,    // the analysis file in `bytes`, which cannot be read again
+        kRows,    // whole records of the table `input`, from `first_line`
+        kFailed,  // `input` could not be opened or its header read; `err` says why
+    };
+    Kind kind = Kind::kFiles;
+    std::size_t input = 0;
+    std::size_t count = 0;
+    const CsvLayout* layout = nullptr;
+    std::string bytes;
+    int first_line = 0;
+
+    std::string out;
+    std::string err;
+    int status = 0;
+    bool refused = false;  // an input or a row broke a rule
+    int categories = 0;    // the most categories an analysis had
+    // First pass: the texts of inputs that cannot be read a second time.
+    std::vector<std::pair<std::size_t, std::string>> kept;
+
+    // Kept from use to use for their storage.
+    AnalysisFile analysis;
+    BatchItem item;
+    std::vector<std::string_view> cells;
+
+    void start(Kind new_kind, std::size_t new_input) {
+        kind = new_kind;
+        input = new_input;
+        count = 0;
+        layout = nullptr;
+        bytes.clear();
+        first_line = 0;
+        out.clear();
+        err.clear();
+        status = 0;
+        refused = false;
+        categories = 0;
+        kept.clear();
     }
+};
+
+// A table being cut into rows.
+struct Table {
+    std::size_t input = 0;
+    std::unique_ptr<ByteInput> source;
+    std::optional<CsvRecords> records;
+    const CsvLayout* layout = nullptr;
+};
+
+class Batch {
+  public:
+    Batch(const BatchOptions& options, ByteInputs& files, ByteOutput& out, ByteOutput& err)
+        : options_(options), files_(files), out_(out), err_(err) {}
+
+    int run();
+
+  private:
+    bool make(Task& task);
+    bool open_table(Task& task, std::size_t input);
+    void work(Task& task);
+    void work_on_text(Task& task, std::size_t input, std::string_view text);
+    void work_on_rows(Task& task);
+    // Computes and writes the analysis in `task.item`, which is `input` or
+    // the row of it on `line`.
+    void analyse(Task& task, std::size_t input, int line);
+    bool deliver_checked(Task& task);
+    bool deliver_output(const Task& task);
+
+    void refuse(Task& task, std::size_t input, int line, std::string_view message) const;
+    std::string_view name_of(std::size_t input) const { return options_.inputs[input].name; }
+
+    const BatchOptions& options_;
+    ByteInputs& files_;
+    ByteOutput& out_;
+    ByteOutput& err_;
+
+    // The first pass checks every input and writes nothing; the second
+    // computes and writes.
+    bool checking_ = true;
+    int status_ = 0;
+    int categories_ = 0;  // the most any analysis or table header has
+    bool json_started_ = false;
+
+    // Where the making of tasks stands; only the calling thread makes.
+    std::size_t next_input_ = 0;
+    std::unique_ptr<Table> table_;
+    // Inputs that cannot be read twice (standard input, pipes), kept from
+    // the first pass: an analysis file's text, a table open after its header.
+    std::map<std::size_t, std::string> kept_texts_;
+    std::map<std::size_t, std::unique_ptr<Table>> kept_tables_;
+    std::deque<CsvLayout> layouts_;
+    std::set<std::size_t> refused_tables_;
+};
+
+// Analyses per task: enough to make the handing on cheap, few enough that
+// the output under way stays small.
+std::size_t files_per_task(BatchFormat format) {
+    return format == BatchFormat::kCsv ? 64 : 8;
+}
+std::size_t row_bytes_per_task(BatchFormat format) {
+    return format == BatchFormat::kCsv ? 64 * 1024 : 4 * 1024;
+}
+
+void Batch::refuse(Task& task, std::size_t input, int line, std::string_view message) const {
+    task.err += display_name(name_of(input));
+    if (line > 0) task.err += ":" + std::to_string(line);
+    task.err += ": ";
+    task.err += printable(message);
+    task.err += '\n';
+    task.status = kBatchInputStatus;
+    task.refused = true;
+}
+
+bool Batch::open_table(Task& task, std::size_t input) {
+    const std::string_view name = name_of(input);
+    if (const auto kept = kept_tables_.find(input); kept != kept_tables_.end()) {
+        table_ = std::move(kept->second);
+        kept_tables_.erase(kept);
+        return true;
+    }
+    auto table = std::make_unique<Table>();
+    table->input = input;
     try {
-        return parse_analysis_file(input.bytes);
+        table->source = files_.open(std::string(name));
+        table->records.emplace(*table->source);
+        std::string header;
+        if (!table->records->header(header)) {
+            refuse(task, input, 1, "no header row; a table starts with its column names");
+            return false;
+        }
+        std::size_t pos = 0;
+        int lines = 0;
+        const char* error = nullptr;
+        std::vector<std::string_view> cells;
+        if (!split_record(header, pos, cells, lines, error)) {
+            refuse(task, input, 1, error);
+            return false;
+        }
+        layouts_.push_back(read_csv_header(cells));
+    } catch (const Failure& failure) {
+        refuse(task, input, 0, std::string("cannot read: ") + failure.what());
+        return false;
     } catch (const AnalysisFileError& error) {
-        err += display_name(file);
-        if (error.line() > 0) err += ":" + std::to_string(error.line());
-        err += ": " + printable(error.what()) + "\n";
-        return std::nullopt;
+        refuse(task, input, error.line(), error.what());
+        return false;
+    }
+    table->layout = &layouts_.back();
+    // The output's columns are settled by the first pass.
+    if (checking_) categories_ = std::max(categories_, table->layout->categories);
+    if (checking_ && !table->source->rereadable()) {
+        // Its rows can be read once only: in the second pass.
+        kept_tables_[input] = std::move(table);
+    } else {
+        table_ = std::move(table);
+    }
+    return true;
+}
+
+bool Batch::make(Task& task) {
+    const auto& inputs = options_.inputs;
+    for (;;) {
+        if (table_) {
+            const std::size_t input = table_->input;
+            if (refused_tables_.contains(input)) {
+                table_.reset();
+                continue;
+            }
+            task.start(Task::Kind::kRows, input);
+            task.layout = table_->layout;
+            try {
+                if (table_->records->next(task.bytes, task.first_line,
+                                          row_bytes_per_task(options_.format)))
+                    return true;
+                table_.reset();
+                continue;
+            } catch (const Failure& failure) {
+                refuse(task, input, 0, std::string("cannot read: ") + failure.what());
+            } catch (const AnalysisFileError& error) {
+                refuse(task, input, error.line(), error.what());
+            }
+            task.kind = Task::Kind::kFailed;
+            table_.reset();
+            return true;
+        }
+        if (next_input_ == inputs.size()) return false;
+        const std::size_t input = next_input_++;
+        if (inputs[input].table) {
+            task.start(Task::Kind::kFailed, input);
+            if (open_table(task, input)) continue;
+            return true;
+        }
+        if (const auto kept = kept_texts_.find(input); kept != kept_texts_.end()) {
+            task.start(Task::Kind::kText, input);
+            task.bytes = std::move(kept->second);
+            kept_texts_.erase(kept);
+            return true;
+        }
+        task.start(Task::Kind::kFiles, input);
+        task.count = 1;
+        while (task.count < files_per_task(options_.format) && next_input_ < inputs.size() &&
+               !inputs[next_input_].table && !kept_texts_.contains(next_input_)) {
+            ++task.count;
+            ++next_input_;
+        }
+        return true;
     }
 }
 
-std::string output_of(const std::vector<BatchItem>& items, const BatchOptions& options) {
-    switch (options.format) {
-        case BatchFormat::kJson:
-            return json_output(items, options.explain);
-        case BatchFormat::kCsv:
-            return csv_output(items, options.explain, options.crlf);
+void Batch::work(Task& task) {
+    try {
+        switch (task.kind) {
+            case Task::Kind::kFailed:
+                return;
+            case Task::Kind::kText:
+                work_on_text(task, task.input, task.bytes);
+                return;
+            case Task::Kind::kRows:
+                work_on_rows(task);
+                return;
+            case Task::Kind::kFiles:
+                break;
+        }
+        for (std::size_t input = task.input; input < task.input + task.count; ++input) {
+            std::optional<std::string> text;
+            try {
+                const std::unique_ptr<ByteInput> file = files_.open(std::string(name_of(input)));
+                text = read_up_to(*file, kAnalysisFileLimit);
+                if (checking_ && !file->rereadable()) task.kept.emplace_back(input, *text);
+            } catch (const Failure& failure) {
+                refuse(task, input, 0, std::string("cannot read: ") + failure.what());
+            }
+            if (text) work_on_text(task, input, *text);
+            // The second pass stops at the first refusal; the first reports them all.
+            if (task.refused && !checking_) return;
+        }
+    } catch (const std::exception& error) {
+        task.err += "merivs: internal error: " + std::string(error.what()) + "\n";
+        task.status = kBatchOverflowStatus;
+        task.refused = true;
+    }
+}
+
+void Batch::work_on_text(Task& task, std::size_t input, std::string_view text) {
+    if (text.size() > kAnalysisFileLimit) {
+        refuse(task, input, 0, "larger than 1 MiB");
+        return;
+    }
+    try {
+        task.analysis = parse_analysis_file(text);
+    } catch (const AnalysisFileError& error) {
+        refuse(task, input, error.line(), error.what());
+        return;
+    }
+    task.categories = std::max(task.categories, category_limit(task.analysis.data));
+    if (checking_) return;
+    task.item.file = name_of(input);
+    task.item.data = task.analysis.data;
+    task.item.titles = task.analysis.titles;
+    analyse(task, input, 0);
+}
+
+void Batch::work_on_rows(Task& task) {
+    std::string& bytes = task.bytes;
+    // Where a NUL byte is, looked for before the cells are unquoted in place.
+    const std::size_t nul = bytes.find('\0');
+    const int nul_line =
+        nul == std::string::npos
+            ? 0
+            : task.first_line +
+                  static_cast<int>(std::count(
+                      bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+    int line = task.first_line;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        int lines = 0;
+        const char* misplaced_quote = nullptr;
+        const bool split = split_record(bytes, pos, task.cells, lines, misplaced_quote);
+        if (nul < pos) {
+            refuse(task, task.input, nul_line, "a NUL byte; a table is text");
+            return;
+        }
+        if (!split) {
+            refuse(task, task.input, line, misplaced_quote);
+            return;
+        }
+        if (!task.cells.empty()) {
+            try {
+                read_csv_row(*task.layout, task.cells, line, task.analysis);
+            } catch (const AnalysisFileError& error) {
+                refuse(task, task.input, error.line(), error.what());
+                return;
+            }
+            if (!checking_) {
+                task.item.file = name_of(task.input);
+                task.item.file += ':';
+                task.item.file += std::to_string(line);
+                task.item.data = task.analysis.data;
+                task.item.titles = task.analysis.titles;
+                analyse(task, task.input, line);
+            }
+        }
+        line += lines;
+    }
+}
+
+void Batch::analyse(Task& task, std::size_t input, int line) {
+    BatchItem& item = task.item;
+    std::string shown = display_name(name_of(input));
+    if (line > 0) shown += ":" + std::to_string(line);
+    if (options_.explain) {
+        item.warnings = analysis_warnings(item.data);
+    } else {
+        item.warnings.clear();
+    }
+    if (compute_growth(item.data) == GrowthOutcome::kOverflow) {
+        task.err += shown +
+                    ": Overflow: a step of the calculation leaves the single-precision range; "
+                    "this analysis is left out\n";
+        task.status = std::max(task.status, kBatchOverflowStatus);
+        return;
+    }
+    for (const std::string& warning : item.warnings)
+        task.err += shown + ": warning: " + warning + "\n";
+    switch (options_.format) {
         case BatchFormat::kListing:
+            task.out += listing_output(item, options_.explain, options_.crlf);
+            break;
         case BatchFormat::kDisk:
+            task.out += disk_output(item);
+            break;
+        case BatchFormat::kJson:
+            // Every object after a comma; the first one written loses it.
+            task.out += ",\n  ";
+            json_object(task.out, item, options_.explain, JsonWriter::Layout::kIndented);
+            break;
+        case BatchFormat::kJsonLines:
+            json_object(task.out, item, options_.explain, JsonWriter::Layout::kOneLine);
+            task.out += '\n';
+            break;
+        case BatchFormat::kCsv:
+            csv_row(task.out, item, categories_, options_.explain, options_.crlf);
             break;
     }
-    std::string out;
-    for (const BatchItem& item : items) {
-        out += options.format == BatchFormat::kDisk
-                   ? disk_output(item)
-                   : listing_output(item, options.explain, options.crlf);
+}
+
+bool Batch::deliver_checked(Task& task) {
+    categories_ = std::max(categories_, task.categories);
+    for (auto& [input, text] : task.kept) kept_texts_[input] = std::move(text);
+    if (!task.refused) return true;
+    status_ = kBatchInputStatus;
+    // A table is refused once, at its first bad row.
+    const bool table = options_.inputs[task.input].table;
+    if (!table || refused_tables_.insert(task.input).second) err_.write(task.err);
+    return true;
+}
+
+bool Batch::deliver_output(const Task& task) {
+    std::string_view out = task.out;
+    if (options_.format == BatchFormat::kJson && !out.empty() && !json_started_) {
+        out.remove_prefix(1);
+        json_started_ = true;
     }
-    return out;
+    out_.write(out);
+    err_.write(task.err);
+    status_ = std::max(status_, task.status);
+    return !task.refused;
+}
+
+int Batch::run() {
+    const unsigned jobs =
+        options_.jobs != 0 ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    OrderedWork<Task> work(jobs, [this](Task& task) { this->work(task); });
+    const auto make = [this](Task& task) { return this->make(task); };
+
+    work.run(make, [this](Task& task) { return deliver_checked(task); });
+    if (status_ != 0) return status_;
+
+    checking_ = false;
+    next_input_ = 0;
+    if (options_.format == BatchFormat::kCsv) {
+        std::string header;
+        csv_header(header, categories_, options_.explain, options_.crlf);
+        out_.write(header);
+    }
+    if (options_.format == BatchFormat::kJson) out_.write("[");
+    const bool finished = work.run(make, [this](Task& task) { return deliver_output(task); });
+    if (finished && options_.format == BatchFormat::kJson)
+        out_.write(json_started_ ? "\n]\n" : "]\n");
+    return finished ? status_ : kBatchInputStatus;
 }
 
 }  // namespace
 
-FileBytes read_batch_input(const std::string& name) {
-    return name == kStandardInput ? fd_io::read_all(STDIN_FILENO) : fd_io::read_file(name);
-}
-
-BatchRun run_batch(const std::vector<std::string>& args, const InputReader& read_input) {
-    BatchRun run;
+int run_batch(const std::vector<std::string>& args, ByteInputs& files, ByteOutput& out,
+              ByteOutput& err) {
     BatchOptions options;
     try {
         options = parse_batch_options(args);
     } catch (const BatchUsageError& error) {
-        run.err = "merivs: " + printable(error.what()) + "\n" + kUsageHint;
-        run.status = kBatchInputStatus;
-        return run;
+        err.write("merivs: " + printable(error.what()) + "\n" + kUsageHint);
+        return kBatchInputStatus;
     }
-
-    // Every file is read before anything is analysed, so that one bad
-    // input leaves standard output empty.
-    std::vector<AnalysisFile> analyses;
-    for (const std::string& file : options.files) {
-        std::optional<AnalysisFile> analysis = read_analysis(file, read_input, run.err);
-        if (analysis) {
-            analyses.push_back(std::move(*analysis));
-        } else {
-            run.status = kBatchInputStatus;
-        }
+    try {
+        return Batch(options, files, out, err).run();
+    } catch (const Failure& failure) {
+        err.write("merivs: standard output: " + std::string(failure.what()) + "\n");
+        return kBatchOverflowStatus;
     }
-    if (run.status != 0) return run;
-
-    std::vector<BatchItem> items;
-    for (std::size_t i = 0; i < analyses.size(); ++i) {
-        const std::string& file = options.files[i];
-        BatchItem item{file, std::move(analyses[i].data), std::move(analyses[i].titles), {}};
-        if (options.explain) item.warnings = analysis_warnings(item.data);
-        if (compute_growth(item.data) == GrowthOutcome::kOverflow) {
-            run.err += display_name(file) +
-                       ": Overflow: a step of the calculation leaves the single-precision "
-                       "range; this analysis is left out\n";
-            run.status = kBatchOverflowStatus;
-            continue;
-        }
-        for (const std::string& warning : item.warnings)
-            run.err += display_name(file) + ": warning: " + warning + "\n";
-        items.push_back(std::move(item));
-    }
-    run.out = output_of(items, options);
-    return run;
 }
 
 }  // namespace merivs

@@ -1,12 +1,13 @@
 #include "batch/csv_output.h"
 
-#include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
 #include "analysis/analysis_data.h"
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
+#include "batch/csv_columns.h"
 #include "batch/figure_fields.h"
 #include "batch/figure_text.h"
 #include "toolkit/cp437.h"
@@ -17,70 +18,96 @@ namespace {
 
 constexpr std::string_view kWarningSeparator = "; ";
 
-// One row, its fields quoted where they must be.
+// One row appended to the output, its fields quoted where they must be.
 class Row {
   public:
+    explicit Row(std::string& out) : out_(out) {}
+
     void field(std::string_view text) {
-        if (!first_) text_ += ',';
-        first_ = false;
+        separate();
         if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-            text_ += text;
+            out_ += text;
             return;
         }
-        text_ += '"';
+        out_ += '"';
         for (const char c : text) {
-            if (c == '"') text_ += '"';
-            text_ += c;
+            if (c == '"') out_ += '"';
+            out_ += c;
         }
-        text_ += '"';
+        out_ += '"';
     }
-    void number(float value) { field(figure_text(value)); }
-    void number(std::optional<float> value) { field(value ? figure_text(*value) : std::string()); }
-    void empty() { field({}); }
-
-    std::string end(bool crlf) { return text_ + (crlf ? "\r\n" : "\n"); }
+    // Text of the report's 8-bit character set, as UTF-8.
+    void cp437_field(std::string_view text) {
+        bool plain = true;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            plain = plain && byte >= 0x20 && byte < 0x80 && c != ',' && c != '"';
+        }
+        if (plain) {
+            separate();
+            out_ += text;
+        } else {
+            field(cp437::text_to_utf8(text));
+        }
+    }
+    void number(float value) {
+        separate();
+        char text[kFigureTextSize];
+        out_.append(text, write_figure_text(text, value));
+    }
+    void number(std::optional<float> value) {
+        if (value) {
+            number(*value);
+        } else {
+            empty();
+        }
+    }
+    void integer(int value) {
+        separate();
+        char text[16];
+        out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    }
+    void empty() { separate(); }
+    void end(bool crlf) { out_ += crlf ? "\r\n" : "\n"; }
 
   private:
-    std::string text_;
+    void separate() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+
+    std::string& out_;
     bool first_ = true;
 };
 
-std::string category_column(std::string_view name, Category c) {
-    return std::string(name) + "_" + c.letter;
-}
+}  // namespace
 
-std::string header(int categories, bool explain, bool crlf) {
-    Row row;
-    row.field("file");
+void csv_header(std::string& out, int categories, bool explain, bool crlf) {
+    Row row(out);
+    row.field(csv_columns::kFile);
     for (const TitleField& title : kTitleFields) row.field(title.key);
-    row.field("category_count");
+    row.field(csv_columns::kCategoryCount);
     for (const ScalarField& field : kScalarFields) row.field(field.name);
     for (const Category c : categories_up_to(categories))
         for (const CategoryField& field : kCategoryFields)
             row.field(category_column(field.name, c));
     if (explain) {
-        row.field("base_term");
-        row.field("base_share");
-        for (const Category c : categories_up_to(categories)) {
-            row.field(category_column("term", c));
-            row.field(category_column("share", c));
-            row.field(category_column("rate_above_eoa", c));
-        }
-        for (std::string_view name : {"break_even_rate", "textbook_retention",
-                                      "textbook_growth_rate", "growth_ratio", "warnings"})
-            row.field(name);
+        for (std::string_view name : csv_columns::kExplainedBase) row.field(name);
+        for (const Category c : categories_up_to(categories))
+            for (std::string_view name : csv_columns::kExplainedCategory)
+                row.field(category_column(name, c));
+        for (std::string_view name : csv_columns::kExplainedTail) row.field(name);
     }
-    return row.end(crlf);
+    row.end(crlf);
 }
 
-std::string item_row(const BatchItem& item, int categories, bool explain, bool crlf) {
+void csv_row(std::string& out, const BatchItem& item, int categories, bool explain, bool crlf) {
     const AnalysisData& data = item.data;
     const int count = category_limit(data);
-    Row row;
+    Row row(out);
     row.field(item.file);
-    for (const TitleField& title : kTitleFields)
-        row.field(cp437::text_to_utf8(item.titles.*title.text));
-    row.field(std::to_string(count));
+    for (const TitleField& title : kTitleFields) row.cp437_field(item.titles.*title.text);
+    row.integer(count);
     for (const ScalarField& field : kScalarFields) row.number(data.*field.member);
     for (const Category c : categories_up_to(categories)) {
         for (const CategoryField& field : kCategoryFields) {
@@ -118,18 +145,7 @@ std::string item_row(const BatchItem& item, int categories, bool explain, bool c
         }
         row.field(warnings);
     }
-    return row.end(crlf);
-}
-
-}  // namespace
-
-std::string csv_output(const std::vector<BatchItem>& items, bool explain, bool crlf) {
-    int categories = 0;
-    for (const BatchItem& item : items)
-        categories = std::max(categories, category_limit(item.data));
-    std::string csv = header(categories, explain, crlf);
-    for (const BatchItem& item : items) csv += item_row(item, categories, explain, crlf);
-    return csv;
+    row.end(crlf);
 }
 
 }  // namespace merivs

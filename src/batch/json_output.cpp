@@ -101,27 +101,23 @@ void warnings(JsonWriter& json, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-std::string json_output(const std::vector<BatchItem>& items, bool explain) {
-    JsonWriter json;
-    json.begin_array();
-    for (const BatchItem& item : items) {
-        json.begin_object();
-        json.key("file");
-        json.string(item.file);
-        titles(json, item.titles);
-        json.key("category_count");
-        json.integer(category_limit(item.data));
-        scalars(json, item.data, true);
-        scalars(json, item.data, false);
-        categories(json, item.data);
-        if (explain) {
-            explanation(json, break_down_growth(item.data));
-            warnings(json, item.warnings);
-        }
-        json.end_object();
+void json_object(std::string& out, const BatchItem& item, bool explain, JsonWriter::Layout layout) {
+    // Indented, the object stands one level into the output's array.
+    JsonWriter json(out, layout == JsonWriter::Layout::kIndented ? 1 : 0, layout);
+    json.begin_object();
+    json.key("file");
+    json.string(item.file);
+    titles(json, item.titles);
+    json.key("category_count");
+    json.integer(category_limit(item.data));
+    scalars(json, item.data, true);
+    scalars(json, item.data, false);
+    categories(json, item.data);
+    if (explain) {
+        explanation(json, break_down_growth(item.data));
+        warnings(json, item.warnings);
     }
-    json.end_array();
-    return json.finish();
+    json.end_object();
 }
 
 }  // namespace merivs

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "batch/json_writer.h"
 
 namespace merivs {
 
 struct BatchItem;
 
-// One JSON array with an object per item: titles, every input and result
+// One item's JSON object appended to `out`: titles, every input and result
 // as a number and, where the report shows it, as the report's text; with
-// `explain` the make-up of the growth rate and the warnings too.
-std::string json_output(const std::vector<BatchItem>& items, bool explain);
+// `explain` the make-up of the growth rate and the warnings too. Indented
+// as an element of the top-level array of --format json, or on one line
+// for --format jsonl.
+void json_object(std::string& out, const BatchItem& item, bool explain, JsonWriter::Layout layout);
 
 }  // namespace merivs

@@ -13,8 +13,9 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 }  // namespace
 
 void JsonWriter::new_line() {
-    text_ += '\n';
-    text_.append(2 * has_values_.size(), ' ');
+    if (layout_ == Layout::kOneLine) return;
+    out_ += '\n';
+    out_.append(2 * (depth_ + has_values_.size()), ' ');
 }
 
 void JsonWriter::before_value() {
@@ -23,7 +24,7 @@ void JsonWriter::before_value() {
         return;
     }
     if (!has_values_.empty()) {
-        if (has_values_.back()) text_ += ',';
+        if (has_values_.back()) out_ += ',';
         has_values_.back() = true;
         new_line();
     }
@@ -31,7 +32,7 @@ void JsonWriter::before_value() {
 
 void JsonWriter::open(char bracket) {
     before_value();
-    text_ += bracket;
+    out_ += bracket;
     has_values_.push_back(false);
 }
 
@@ -39,7 +40,7 @@ void JsonWriter::close(char bracket) {
     const bool had_values = has_values_.back();
     has_values_.pop_back();
     if (had_values) new_line();
-    text_ += bracket;
+    out_ += bracket;
 }
 
 void JsonWriter::begin_object() {
@@ -57,53 +58,49 @@ void JsonWriter::end_array() {
 
 void JsonWriter::key(std::string_view name) {
     string(name);
-    text_ += ": ";
+    out_ += layout_ == Layout::kOneLine ? ":" : ": ";
     after_key_ = true;
 }
 
 void JsonWriter::string(std::string_view text) {
     before_value();
-    text_ += '"';
+    out_ += '"';
     for (std::size_t pos = 0; pos < text.size();) {
         const std::optional<char32_t> code_point = utf8::next_code_point(text, pos);
         const char32_t c = code_point.value_or(kReplacementCharacter);
         if (c == '"' || c == '\\') {
-            text_ += '\\';
-            text_ += static_cast<char>(c);
+            out_ += '\\';
+            out_ += static_cast<char>(c);
         } else if (c < 0x20) {
             std::array<char, 8> escape{};
             std::snprintf(escape.data(), escape.size(), "\\u%04x", static_cast<unsigned>(c));
-            text_ += escape.data();
+            out_ += escape.data();
         } else {
-            utf8::append(text_, c);
+            utf8::append(out_, c);
         }
     }
-    text_ += '"';
+    out_ += '"';
 }
 
 void JsonWriter::number(float value) {
     before_value();
-    text_ += figure_text(value);
+    char text[kFigureTextSize];
+    out_.append(text, write_figure_text(text, value));
 }
 
 void JsonWriter::integer(int value) {
     before_value();
-    text_ += std::to_string(value);
+    out_ += std::to_string(value);
 }
 
 void JsonWriter::boolean(bool value) {
     before_value();
-    text_ += value ? "true" : "false";
+    out_ += value ? "true" : "false";
 }
 
 void JsonWriter::null() {
     before_value();
-    text_ += "null";
-}
-
-std::string JsonWriter::finish() {
-    text_ += '\n';
-    return std::move(text_);
+    out_ += "null";
 }
 
 }  // namespace merivs

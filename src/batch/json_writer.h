@@ -1,15 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace merivs {
 
-// Writes one JSON document, indented two blanks per level. Calls must
-// nest properly: a key() before every value inside an object.
+// Writes JSON values onto the end of `out`: indented two blanks per level,
+// starting at `depth` levels, or all on one line. Calls must nest properly:
+// a key() before every value inside an object.
 class JsonWriter {
   public:
+    enum class Layout { kIndented, kOneLine };
+
+    JsonWriter(std::string& out, std::size_t depth, Layout layout)
+        : out_(out), depth_(depth), layout_(layout) {}
+
     void begin_object();
     void end_object();
     void begin_array();
@@ -23,16 +30,15 @@ class JsonWriter {
     void boolean(bool value);
     void null();
 
-    // The document, ended by a line feed.
-    std::string finish();
-
   private:
     void before_value();
     void open(char bracket);
     void close(char bracket);
     void new_line();
 
-    std::string text_;
+    std::string& out_;
+    const std::size_t depth_;
+    const Layout layout_;
     // Per open bracket: whether it holds a value yet.
     std::vector<bool> has_values_;
     bool after_key_ = false;

@@ -11,6 +11,7 @@
 
 #include "batch/batch_run.h"
 #include "platform/fd_io.h"
+#include "platform/fd_streams.h"
 #include "platform/file_store.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
@@ -61,22 +62,16 @@ int internal_error(merivs::Terminal& terminal, const std::exception& fault) {
 }
 
 int run_batch_mode(const std::vector<std::string>& args) {
-    merivs::BatchRun run;
+    merivs::FdByteInputs files;
+    using OnFailure = merivs::FdByteOutput::OnFailure;
+    merivs::FdByteOutput out(STDOUT_FILENO, OnFailure::kThrow);
+    merivs::FdByteOutput err(STDERR_FILENO, OnFailure::kIgnore);
     try {
-        run = merivs::run_batch(args);
+        return merivs::run_batch(args, files, out, err);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "merivs: internal error: %s\n", error.what());
         return 1;
     }
-    if (const merivs::fd_io::WriteResult sent = merivs::fd_io::write_all(STDOUT_FILENO, run.out);
-        !sent.ok()) {
-        const int error = sent.error;
-        std::fputs(run.err.c_str(), stderr);
-        std::fprintf(stderr, "merivs: standard output: %s\n", std::strerror(error));
-        return 1;
-    }
-    std::fputs(run.err.c_str(), stderr);
-    return run.status;
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "analysis/analysis_data.h"
+
+namespace merivs {
+
+// The CSV output's columns beyond the titles and the figure fields, which
+// a table read back as input passes over.
+namespace csv_columns {
+inline constexpr std::string_view kFile = "file";
+inline constexpr std::string_view kCategoryCount = "category_count";
+// With the explanation: before the categories' terms, each category's, and after them.
+inline constexpr std::array<std::string_view, 2> kExplainedBase{"base_term", "base_share"};
+inline constexpr std::array<std::string_view, 3> kExplainedCategory{"term", "share",
+                                                                    "rate_above_eoa"};
+inline constexpr std::array<std::string_view, 5> kExplainedTail{
+    "break_even_rate", "textbook_retention", "textbook_growth_rate", "growth_ratio", "warnings"};
+}  // namespace csv_columns
+
+// A per-category column: "debt_A".
+inline std::string category_column(std::string_view name, Category category) {
+    std::string column(name);
+    column += '_';
+    column += category.letter;
+    return column;
+}
+
+}  // namespace merivs

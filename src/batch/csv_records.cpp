@@ -1,0 +1,197 @@
+#include "batch/csv_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "batch/batch_io.h"
+#include "batch/input_rules.h"
+
+namespace merivs {
+
+namespace {
+
+constexpr std::size_t kReadBlock = 256 * 1024;
+
+const char* find(const std::string& text, std::size_t from, char c) {
+    return static_cast<const char*>(std::memchr(text.data() + from, c, text.size() - from));
+}
+
+}  // namespace
+
+bool CsvRecords::fill() {
+    if (at_end_) return false;
+    // Bytes handed out are dropped before the buffer grows.
+    if (begin_ > 0 && begin_ >= buffer_.size() / 2) {
+        buffer_.erase(0, begin_);
+        boundary_ -= begin_;
+        scanned_ -= begin_;
+        begin_ = 0;
+    }
+    const std::size_t old_size = buffer_.size();
+    buffer_.resize(old_size + kReadBlock);
+    const std::size_t got = input_.read(buffer_.data() + old_size, kReadBlock);
+    buffer_.resize(old_size + got);
+    if (got == 0) at_end_ = true;
+    return got != 0;
+}
+
+// Looks at the bytes not yet scanned, quote by quote: outside quotes the
+// last line end before the next quote ends a record.
+void CsvRecords::scan() {
+    while (scanned_ < buffer_.size()) {
+        if (in_quotes_) {
+            const char* quote = find(buffer_, scanned_, '"');
+            if (!quote) {
+                scanned_ = buffer_.size();
+                return;
+            }
+            scanned_ = static_cast<std::size_t>(quote - buffer_.data()) + 1;
+            in_quotes_ = false;
+            continue;
+        }
+        const char* quote = find(buffer_, scanned_, '"');
+        const std::size_t stop =
+            quote ? static_cast<std::size_t>(quote - buffer_.data()) : buffer_.size();
+        const void* line_end = memrchr(buffer_.data() + scanned_, '\n', stop - scanned_);
+        if (line_end)
+            boundary_ =
+                static_cast<std::size_t>(static_cast<const char*>(line_end) - buffer_.data()) + 1;
+        scanned_ = stop;
+        if (quote) {
+            ++scanned_;
+            in_quotes_ = true;
+        }
+    }
+}
+
+void CsvRecords::fail_at_boundary(const char* message) const {
+    const auto line =
+        line_ + std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                           buffer_.begin() + static_cast<std::ptrdiff_t>(boundary_), '\n');
+    throw AnalysisFileError(static_cast<int>(line), message);
+}
+
+bool CsvRecords::header(std::string& record) {
+    std::size_t end = 0;  // just past the header's line end, 0 while it is not found
+    while (end == 0) {
+        for (; scanned_ < buffer_.size(); ++scanned_) {
+            const char c = buffer_[scanned_];
+            if (c == '"') {
+                in_quotes_ = !in_quotes_;
+            } else if (c == '\n' && !in_quotes_) {
+                end = ++scanned_;
+                break;
+            }
+        }
+        if (end != 0) break;
+        if (scanned_ > kCsvRecordLimit) fail_at_boundary("the header is longer than 1 MiB");
+        if (!fill()) {
+            if (buffer_.empty()) return false;
+            if (in_quotes_) fail_at_boundary("a quoted cell is not closed");
+            end = buffer_.size();
+        }
+    }
+    record.assign(buffer_, 0, end);
+    line_ = 1 + static_cast<int>(std::count(record.begin(), record.end(), '\n'));
+    if (!record.empty() && record.back() == '\n') record.pop_back();
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    begin_ = boundary_ = scanned_ = end;
+    in_quotes_ = false;
+    return true;
+}
+
+bool CsvRecords::next(std::string& records, int& first_line, std::size_t target) {
+    for (;;) {
+        scan();
+        if (boundary_ - begin_ >= target) break;
+        if (!fill()) {
+            if (boundary_ < buffer_.size()) {
+                if (in_quotes_) fail_at_boundary("a quoted cell is not closed");
+                boundary_ = buffer_.size();  // the last record, without a line end
+            }
+            break;
+        }
+        if (buffer_.size() - boundary_ > kCsvRecordLimit)
+            fail_at_boundary("a row longer than 1 MiB");
+    }
+    if (boundary_ == begin_) return false;
+    records.assign(buffer_, begin_, boundary_ - begin_);
+    first_line = line_;
+    line_ += static_cast<int>(std::count(records.begin(), records.end(), '\n'));
+    begin_ = boundary_;
+    return true;
+}
+
+bool split_record(std::string& text, std::size_t& pos, std::vector<std::string_view>& cells,
+                  int& lines, const char*& error) {
+    cells.clear();
+    lines = 0;
+    char* const data = text.data();
+    const std::size_t size = text.size();
+    if (pos < size && data[pos] == '\n') {
+        ++pos;
+        lines = 1;
+        return true;
+    }
+    if (pos + 1 < size && data[pos] == '\r' && data[pos + 1] == '\n') {
+        pos += 2;
+        lines = 1;
+        return true;
+    }
+    for (;;) {
+        std::size_t read = pos;
+        if (read < size && data[read] == '"') {
+            // A quoted cell, unquoted into its own place: it only shrinks.
+            std::size_t write = read;
+            const std::size_t start = write;
+            ++read;
+            for (;;) {
+                if (read == size) {
+                    error = "a quoted cell is not closed";
+                    return false;
+                }
+                if (data[read] == '"') {
+                    if (read + 1 < size && data[read + 1] == '"') {
+                        data[write++] = '"';
+                        read += 2;
+                        continue;
+                    }
+                    ++read;
+                    break;
+                }
+                if (data[read] == '\n') ++lines;
+                data[write++] = data[read++];
+            }
+            cells.emplace_back(data + start, write - start);
+            if (read < size && data[read] == '\r' && read + 1 < size && data[read + 1] == '\n')
+                ++read;
+            if (read < size && data[read] != ',' && data[read] != '\n') {
+                error = "text after the closing quote of a cell";
+                return false;
+            }
+        } else {
+            const std::size_t start = read;
+            while (read < size && data[read] != ',' && data[read] != '\n') {
+                if (data[read] == '"') {
+                    error = "a quote inside a cell that does not start with one";
+                    return false;
+                }
+                ++read;
+            }
+            std::size_t end = read;
+            if (end > start && data[end - 1] == '\r' && (read == size || data[read] == '\n')) --end;
+            cells.emplace_back(data + start, end - start);
+        }
+        if (read == size) {
+            pos = read;
+            return true;
+        }
+        pos = read + 1;
+        if (data[read] == '\n') {
+            ++lines;
+            return true;
+        }
+    }
+}
+
+}  // namespace merivs

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace merivs {
+
+class ByteInput;
+
+// The longest row a table may have; a row takes a few hundred bytes.
+inline constexpr std::size_t kCsvRecordLimit = std::size_t{1} << 20;
+
+// Cuts a CSV stream (RFC 4180) into whole records, a line break inside
+// quotes belonging to its cell, without holding more than a few blocks of
+// it. Lines are counted from 1, the header's.
+class CsvRecords {
+  public:
+    explicit CsvRecords(ByteInput& input) : input_(input) {}
+
+    // The first record, its line end dropped; false when the input is empty.
+    bool header(std::string& record);
+
+    // The next whole records, with their line ends: about `target` bytes of
+    // them and at least one, and the line the first starts on. False at the
+    // end. Throws AnalysisFileError for a record longer than
+    // kCsvRecordLimit or a quote still open at the end.
+    bool next(std::string& records, int& first_line, std::size_t target);
+
+  private:
+    bool fill();
+    void scan();
+    [[noreturn]] void fail_at_boundary(const char* message) const;
+
+    ByteInput& input_;
+    std::string buffer_;
+    std::size_t begin_ = 0;     // the first byte not yet handed out
+    std::size_t boundary_ = 0;  // the end of the last whole record found
+    std::size_t scanned_ = 0;   // bytes looked at for quotes and line ends
+    bool in_quotes_ = false;
+    bool at_end_ = false;
+    int line_ = 1;  // the line `begin_` is on
+};
+
+// Splits one record, which starts at `pos` of `text`, into cells, moves
+// `pos` past its line end and counts its line feeds into `lines`. Quoted
+// cells are unquoted in place, so the cells point into `text`. An empty
+// line gives no cells. On a misplaced quote returns false with `error`
+// saying what is wrong.
+bool split_record(std::string& text, std::size_t& pos, std::vector<std::string_view>& cells,
+                  int& lines, const char*& error);
+
+}  // namespace merivs

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace merivs {
+
+// Work done on several threads and handed on in the order it was made: the
+// calling thread makes tasks (`make`, false when there are no more) and
+// delivers them (`deliver`, false to stop), while up to `jobs` threads run
+// `work` on them. At most `depth` tasks are under way at once, so memory
+// stays bounded; task objects are reused, keeping their buffers, so `make`
+// sets every field it uses. `work` must not throw. With one job everything
+// runs on the calling thread.
+template <typename Task>
+class OrderedWork {
+  public:
+    using Step = std::function<bool(Task&)>;
+    using Work = std::function<void(Task&)>;
+
+    OrderedWork(unsigned jobs, Work work) : jobs_(jobs < 1 ? 1 : jobs), work_(std::move(work)) {}
+    OrderedWork(const OrderedWork&) = delete;
+    OrderedWork& operator=(const OrderedWork&) = delete;
+    ~OrderedWork() { stop_workers(); }
+
+    // Returns false when `deliver` stopped the run.
+    bool run(const Step& make, const Step& deliver);
+
+  private:
+    struct Slot {
+        std::unique_ptr<Task> task;
+        bool started = false;
+        bool done = false;
+    };
+
+    bool run_here(const Step& make, const Step& deliver);
+    void work_loop();
+    void stop_workers();
+    std::unique_ptr<Task> spare_task();
+
+    const unsigned jobs_;
+    const Work work_;
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
+    std::condition_variable slot_done_;
+    std::deque<std::shared_ptr<Slot>> in_order_;
+    std::deque<std::shared_ptr<Slot>> waiting_;
+    std::vector<std::unique_ptr<Task>> spares_;
+    std::vector<std::thread> workers_;
+    unsigned idle_ = 0;
+    bool stopping_ = false;
+};
+
+template <typename Task>
+std::unique_ptr<Task> OrderedWork<Task>::spare_task() {
+    if (spares_.empty()) return std::make_unique<Task>();
+    std::unique_ptr<Task> task = std::move(spares_.back());
+    spares_.pop_back();
+    return task;
+}
+
+template <typename Task>
+bool OrderedWork<Task>::run_here(const Step& make, const Step& deliver) {
+    Task task;
+    while (make(task)) {
+        work_(task);
+        if (!deliver(task)) return false;
+    }
+    return true;
+}
+
+template <typename Task>
+bool OrderedWork<Task>::run(const Step& make, const Step& deliver) {
+    if (jobs_ == 1) return run_here(make, deliver);
+    const std::size_t depth = 2 * std::size_t{jobs_} + 2;
+    bool made_all = false;
+    for (;;) {
+        while (!made_all && in_order_.size() < depth) {
+            std::unique_ptr<Task> task = spare_task();
+            if (!make(*task)) {
+                spares_.push_back(std::move(task));
+                made_all = true;
+                break;
+            }
+            auto slot = std::make_shared<Slot>();
+            slot->task = std::move(task);
+            std::lock_guard lock(mutex_);
+            in_order_.push_back(slot);
+            waiting_.push_back(slot);
+            // Threads start as they are needed, so a short run starts few.
+            if (idle_ == 0 && workers_.size() < jobs_) {
+                workers_.emplace_back([this] { work_loop(); });
+            } else {
+                work_ready_.notify_one();
+            }
+        }
+        if (in_order_.empty()) return true;
+        std::shared_ptr<Slot> first = in_order_.front();
+        {
+            std::unique_lock lock(mutex_);
+            slot_done_.wait(lock, [&first] { return first->done; });
+            in_order_.pop_front();
+        }
+        const bool go_on = deliver(*first->task);
+        spares_.push_back(std::move(first->task));
+        if (!go_on) {
+            // What is under way is finished and thrown away.
+            std::unique_lock lock(mutex_);
+            waiting_.clear();
+            for (const auto& slot : in_order_)
+                slot_done_.wait(lock, [&slot] { return slot->done || !slot->started; });
+            in_order_.clear();
+            return false;
+        }
+    }
+}
+
+template <typename Task>
+void OrderedWork<Task>::work_loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++idle_;
+        work_ready_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        --idle_;
+        if (stopping_) return;
+        std::shared_ptr<Slot> slot = waiting_.front();
+        waiting_.pop_front();
+        slot->started = true;
+        lock.unlock();
+        work_(*slot->task);
+        lock.lock();
+        slot->done = true;
+        slot_done_.notify_all();
+    }
+}
+
+template <typename Task>
+void OrderedWork<Task>::stop_workers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+}  // namespace merivs

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace merivs {
+
+// Streams of bytes by name, for batch mode's inputs and outputs; platform
+// implements them over files and the standard streams. Failures are
+// Failure, its text the reason ("No such file or directory").
+
+// One open input, read from the start.
+class ByteInput {
+  public:
+    virtual ~ByteInput() = default;
+    // Up to `size` bytes into `buffer`; 0 at the end.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Whether opening the name again gives the same bytes again: a file,
+    // not a pipe or a terminal.
+    virtual bool rereadable() const = 0;
+};
+
+// Opens inputs by name; "-" is standard input. May be called from several
+// threads at once.
+class ByteInputs {
+  public:
+    virtual ~ByteInputs() = default;
+    virtual std::unique_ptr<ByteInput> open(const std::string& name) = 0;
+};
+
+// Standard output or standard error.
+class ByteOutput {
+  public:
+    virtual ~ByteOutput() = default;
+    virtual void write(std::string_view bytes) = 0;
+};
+
+}  // namespace merivs

@@ -1,0 +1,266 @@
+// Batch mode over CSV tables of analyses: the header and row rules, RFC
+// 4180 cells, streaming from standard input, and the output being the same
+// whatever the source and the number of threads.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "batch/csv_records.h"
+#include "batch_harness.h"
+
+namespace merivs {
+namespace {
+
+using testing::BatchRun;
+
+const std::string kHeader =
+    "equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
+    "interest_rate_A,debt_B,interest_rate_B,debt_C,interest_rate_C\n";
+const std::string kThreeCategories = "1000,0.34,40,60,1000,150,100,0.05,200,0.06,300,0.07\n";
+const std::string kOneCategory = "500,0.3,10,20,800,80,300,0.04,,,,\n";
+
+const std::string kThreeCategoryFile =
+    "equity = 1000\ntax_rate = 0.34\ndividends = 40\nearnings_after_dividends = 60\n"
+    "beginning_assets = 1000\nebit = 150\ndebt = 100, 200, 300\n"
+    "interest_rate = 0.05, 0.06, 0.07\n";
+const std::string kOneCategoryFile =
+    "equity = 500\ntax_rate = 0.3\ndividends = 10\nearnings_after_dividends = 20\n"
+    "beginning_assets = 800\nebit = 80\ndebt = 300\ninterest_rate = 0.04\n";
+
+BatchRun run(const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& files) {
+    return testing::run_batch_in_memory(args, files);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// A CSV output row without its first cell, the file.
+std::string after_file(const std::string& row) {
+    return row.substr(row.find(','));
+}
+
+TEST(BatchTable, RowsGiveTheSameOutputAsAnalysisFiles) {
+    const std::map<std::string, std::string> files{
+        {"firms.csv", kHeader + kThreeCategories + kOneCategory},
+        {"three.txt", kThreeCategoryFile},
+        {"one.txt", kOneCategoryFile}};
+    for (const char* format : {"listing", "disk", "csv"}) {
+        SCOPED_TRACE(format);
+        const BatchRun table = run({"--format", format, "firms.csv"}, files);
+        const BatchRun single = run({"--format", format, "three.txt", "one.txt"}, files);
+        ASSERT_EQ(table.status, 0) << table.err;
+        ASSERT_EQ(single.status, 0) << single.err;
+        if (std::string(format) != "csv") {
+            EXPECT_EQ(table.out, single.out);
+            continue;
+        }
+        // The same rows but for the file cell, which names the row's line.
+        const auto table_rows = lines_of(table.out);
+        const auto single_rows = lines_of(single.out);
+        ASSERT_EQ(table_rows.size(), 3u);
+        EXPECT_EQ(table_rows[0], single_rows[0]);
+        EXPECT_TRUE(table_rows[1].starts_with("firms.csv:2,")) << table_rows[1];
+        EXPECT_TRUE(table_rows[2].starts_with("firms.csv:3,")) << table_rows[2];
+        for (std::size_t i = 1; i < 3; ++i)
+            EXPECT_EQ(after_file(table_rows[i]), after_file(single_rows[i]));
+    }
+}
+
+TEST(BatchTable, TheCsvOutputReadsBackToTheSameResults) {
+    const std::string titled =
+        kThreeCategoryFile + "company_name = Smith, \"Jones\" & Café\nfootnote2 = # one\n";
+    const std::string explained_and_extreme =
+        "equity = -999999936\ntax_rate = -1\ndividends = 0\nearnings_after_dividends = 1e-30\n"
+        "beginning_assets = 0\nebit = 999999936\ndebt = 0.1, 7.038531e-26, -3.4e30\n"
+        "interest_rate = -3.4028234e38, -1e-45, 0.99999994\n";
+    for (const bool explain : {false, true}) {
+        std::vector<std::string> args{"--format", "csv", "a.txt", "b.txt", "c.txt"};
+        if (explain) args.insert(args.begin(), "--explain");
+        const BatchRun first =
+            run(args,
+                {{"a.txt", titled}, {"b.txt", kOneCategoryFile}, {"c.txt", explained_and_extreme}});
+        ASSERT_EQ(first.status, 0) << first.err;
+        std::vector<std::string> again{"--format", "csv", "--input", "csv", "out"};
+        if (explain) again.insert(again.begin(), "--explain");
+        const BatchRun second = run(again, {{"out", first.out}});
+        ASSERT_EQ(second.status, 0) << second.err;
+        const auto first_rows = lines_of(first.out);
+        const auto second_rows = lines_of(second.out);
+        ASSERT_EQ(first_rows.size(), second_rows.size());
+        EXPECT_EQ(first_rows[0], second_rows[0]);
+        // The zero divisors come back as the 1E-7 the calculation put in
+        // their place, which gives the same results but not the warnings
+        // about zeros (the last cell).
+        const auto without_warnings = [explain](const std::string& row) {
+            return explain ? row.substr(0, row.rfind(',')) : row;
+        };
+        for (std::size_t i = 1; i < first_rows.size(); ++i)
+            EXPECT_EQ(without_warnings(after_file(first_rows[i])),
+                      without_warnings(after_file(second_rows[i])));
+    }
+}
+
+TEST(BatchTable, CellsFollowRfc4180) {
+    // Columns in another order, a byte order mark, CR LF rows, quoted cells
+    // with doubled quotes, commas and a line break (in a column that is
+    // passed over), a blank line, and a last row without a line end.
+    const std::string table =
+        "\xEF\xBB\xBF"
+        "company_name,ebit,beginning_assets,earnings_after_dividends,dividends,tax_rate,equity,"
+        "interest_rate_A,debt_A,warnings\r\n"
+        "\"Smith, \"\"Jones\"\" & Co\",150,1000,60,40,0.34,1000,0.05,100,\"two\r\nlines\"\r\n"
+        "\r\n"
+        "Plain,80,800,20,10,0.3,500,0.04,300,\"\"\r\n"
+        "\"\",80,800,20,10,0.3,500,0.04, 300 ,";
+    const BatchRun batch = run({"--format", "json", "firms.csv"}, {{"firms.csv", table}});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_NE(batch.out.find(R"("company_name": "Smith, \"Jones\" & Co")"), std::string::npos)
+        << batch.out;
+    // Line numbers count the line break inside the quotes.
+    EXPECT_NE(batch.out.find(R"("file": "firms.csv:2")"), std::string::npos);
+    EXPECT_NE(batch.out.find(R"("file": "firms.csv:5")"), std::string::npos);
+    EXPECT_NE(batch.out.find(R"("file": "firms.csv:6")"), std::string::npos);
+    EXPECT_NE(batch.out.find(R"("company_name": "Plain")"), std::string::npos);
+}
+
+TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
+    const std::string good_row = kThreeCategories;
+    const struct {
+        std::string table;
+        std::string message;
+    } cases[] = {
+        {"", "t.csv:1: no header row; a table starts with its column names"},
+        {"equity,foo\n", "t.csv:1: unknown column \"foo\""},
+        {"equity,,ebit\n", "t.csv:1: column 2 has no name"},
+        {"debt_K\n", "t.csv:1: unknown column \"debt_K\""},
+        {kHeader.substr(0, kHeader.size() - 1) + ",equity\n",
+         "t.csv:1: column \"equity\" is given twice (columns 1 and 13)"},
+        {"tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
+         "interest_rate_A\n",
+         "t.csv:1: no column \"equity\""},
+        {"equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,"
+         "interest_rate_A\n",
+         "t.csv:1: no column \"debt_A\""},
+        {"equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
+         "interest_rate_A,debt_B\n",
+         "t.csv:1: column \"debt_B\" without \"interest_rate_B\""},
+        {"equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
+         "interest_rate_A,debt_C,interest_rate_C\n",
+         "t.csv:1: column \"debt_C\" without \"debt_B\""},
+        {"\"equity\"x\n", "t.csv:1: text after the closing quote of a cell"},
+        {"equity,\"tax_rate\n", "t.csv:1: a quoted cell is not closed"},
+        {kHeader + good_row + "1000,0.34,40,60,1000,\"1,5\",100,0.05,,,,\n",
+         "t.csv:3: ebit: \"1,5\" is not a figure"},
+        {kHeader + "1000,1.5,40,60,1000,150,100,0.05,,,,\n",
+         "t.csv:2: tax_rate: 1.5 is above 1; a rate is a decimal fraction (0.35 for 35 per cent)"},
+        {kHeader + "1000,0.34,40,60,1000,150,100,0.05,999999968,0.06,,\n",
+         "t.csv:2: debt_B: 999999968 is held as 1000000000 in single precision, above "
+         "999999999, the largest amount"},
+        {kHeader + "1000,0.34,40,60,1000,1e39,100,0.05,,,,\n",
+         "t.csv:2: ebit: 1e39 is out of the single-precision range"},
+        {kHeader + ",0.34,40,60,1000,150,100,0.05,,,,\n", "t.csv:2: equity: no figure"},
+        {kHeader + "1000,0.34,40,60,1000,150,100,0.05,200,,,\n",
+         "t.csv:2: interest_rate_B: no figure, but debt_B has one"},
+        {kHeader + "1000,0.34,40,60,1000,150,100,0.05,,0.06,,\n",
+         "t.csv:2: debt_B: no figure, but interest_rate_B has one"},
+        {kHeader + "1000,0.34,40,60,1000,150,100,0.05,,,300,0.07\n",
+         "t.csv:2: debt_C has a figure but debt_B has none; categories run from A without a "
+         "gap"},
+        {kHeader + "1000,0.34,40,60,1000,150,,,,,,\n",
+         "t.csv:2: debt_A: no figure; a row has 1 to 10 debt categories"},
+        {kHeader + "1000,0.34,40,60,1000,150,100,0.05\n",
+         "t.csv:2: 8 cells, but the header has 12 columns"},
+        {"company_name," + kHeader + "\"two\nlines\"," + good_row,
+         "t.csv:2: company_name: U+000A is a control character, not allowed in a title"},
+        {"company_name," + kHeader + "\xE2\x82\xAC," + good_row,
+         "t.csv:2: company_name: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437, the "
+         "report's character set"},
+        {"company_name," + kHeader + "\xFF," + good_row, "t.csv:2: company_name: not UTF-8 text"},
+        {kHeader + good_row + "\"x\ny\"," + std::string(1, '\0') + good_row,
+         "t.csv:4: a NUL byte; a table is text"},
+        {kHeader + good_row + "\"" + std::string(kCsvRecordLimit, 'x'),
+         "t.csv:3: a row longer than 1 MiB"},
+        {kHeader + good_row + "1000,\"0.34\n", "t.csv:3: a quoted cell is not closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const BatchRun batch = run({"--format", "csv", "t.csv", "firm.txt"},
+                                   {{"t.csv", c.table}, {"firm.txt", kOneCategoryFile}});
+        EXPECT_EQ(batch.status, 2);
+        EXPECT_EQ(batch.out, "");
+        EXPECT_EQ(batch.err, c.message + "\n");
+    }
+}
+
+TEST(BatchTable, StandardInputIsWrittenAsItComesAndABadRowEndsTheRun) {
+    const std::string table = kHeader + kThreeCategories + kOneCategory +
+                              "1000,0.34,40,60,1000,x,100,0.05,,,,\n" + kThreeCategories;
+    const BatchRun batch = run({"--format", "csv", "--input", "csv", "-"}, {{"-", table}});
+    EXPECT_EQ(batch.status, 2);
+    const auto rows = lines_of(batch.out);
+    ASSERT_EQ(rows.size(), 3u) << batch.out;
+    EXPECT_TRUE(rows[2].starts_with("-:3,"));
+    EXPECT_EQ(batch.err, "standard input:4: ebit: \"x\" is not a figure\n");
+
+    // A bad header is found before anything is written.
+    const BatchRun header = run({"--format", "json", "--input", "csv", "-"}, {{"-", "ebit\n"}});
+    EXPECT_EQ(header.status, 2);
+    EXPECT_EQ(header.out, "");
+}
+
+TEST(BatchTable, AnOverflowingRowIsLeftOutAndTheOthersWritten) {
+    const std::string table =
+        kHeader + kThreeCategories + "0,0,0,100000000,0,100000000,100000000,0,,,,\n" + kOneCategory;
+    const BatchRun batch = run({"--format", "csv", "firms.csv"}, {{"firms.csv", table}});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_TRUE(batch.err.starts_with("firms.csv:3: Overflow")) << batch.err;
+    const auto rows = lines_of(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[1].starts_with("firms.csv:2,"));
+    EXPECT_TRUE(rows[2].starts_with("firms.csv:4,"));
+}
+
+TEST(BatchTable, ManyRowsComeOutTheSameOnOneThreadOrMany) {
+    std::string table = kHeader;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        table += n + ",0.3," + n + "1,20,800,80,300,0.04," + (i % 3 ? "5,0.1,,\n" : ",,,\n");
+    }
+    table += "0,0,0,100000000,0,100000000,100000000,0,,,,\n";
+    const std::map<std::string, std::string> files{{"big.csv", table},
+                                                   {"one.txt", kOneCategoryFile}};
+    for (const char* format : {"listing", "json", "jsonl", "csv"}) {
+        SCOPED_TRACE(format);
+        const BatchRun one =
+            run({"--jobs", "1", "--format", format, "one.txt", "big.csv", "one.txt"}, files);
+        const BatchRun many =
+            run({"--jobs=5", "--format", format, "one.txt", "big.csv", "one.txt"}, files);
+        EXPECT_EQ(one.status, 1);
+        EXPECT_EQ(many.status, 1);
+        EXPECT_EQ(one.out, many.out);
+        EXPECT_EQ(one.err, many.err);
+    }
+}
+
+TEST(BatchTable, NamesEndingInCsvAreTablesAndInputSaysOtherwise) {
+    const std::string table = kHeader + kOneCategory;
+    const std::map<std::string, std::string> files{
+        {"FIRMS.CSV", table}, {"firms.txt", table}, {"one.csv", kOneCategoryFile}};
+    EXPECT_EQ(run({"FIRMS.CSV"}, files).status, 0);
+    EXPECT_EQ(run({"--input", "csv", "firms.txt"}, files).status, 0);
+    EXPECT_EQ(run({"--input=analysis", "one.csv", "--input", "auto", "FIRMS.CSV"}, files).status,
+              0);
+    EXPECT_EQ(run({"one.csv"}, files).status, 2);
+}
+
+}  // namespace
+}  // namespace merivs
