@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -296,6 +297,29 @@ TEST_P(FatalSignalTest, RestoresTerminalAndDiesOfTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(TerminalTest, FatalSignalTest,
                          ::testing::Values(SIGTERM, SIGHUP, SIGSEGV, SIGABRT));
+
+// SIGTERM at a moment picked across many openings and closings: whatever
+// the terminal was doing, it ends in the modes it had.
+TEST(TerminalTest, TerminationWhileOpeningOrClosingLeavesTheModes) {
+    for (int round = 0; round < 30; ++round) {
+        Pty pty(false);
+        const termios before = pty.modes();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            const itimerval at{{0, 0}, {0, 300 + 97 * round}};
+            signal(SIGALRM, [](int) { raise(SIGTERM); });
+            setitimer(ITIMER_REAL, &at, nullptr);
+            for (;;) Terminal::open(pty.slave, pty.slave, {}).reset();
+        }
+        pty.start_collecting();
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_TRUE(same_modes(pty.modes(), before)) << "round " << round;
+    }
+}
 
 TEST(TerminalTest, StopRestoresAndContinueSetsUpAgain) {
     Pty pty(false);

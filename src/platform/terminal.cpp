@@ -252,12 +252,8 @@ void Terminal::push_undo(Undo undo) {
 void Terminal::restore() {
     if (restored_) return;
     restored_ = true;
-    if (owns_signals_) {
-        signal_state.armed = false;
-        for (auto it = previous_actions_.rbegin(); it != previous_actions_.rend(); ++it)
-            sigaction(it->first, &it->second, nullptr);
-        previous_actions_.clear();
-    }
+    // The handlers stay armed until everything is undone: a signal on the
+    // way finds the whole restore string, and sending it twice is harmless.
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
         if (it->saved_modes) {
             tcsetattr(in_fd_, TCSANOW, &saved_modes_);
@@ -266,6 +262,12 @@ void Terminal::restore() {
         }
     }
     undo_.clear();
+    if (owns_signals_) {
+        signal_state.armed = false;
+        for (auto it = previous_actions_.rbegin(); it != previous_actions_.rend(); ++it)
+            sigaction(it->first, &it->second, nullptr);
+        previous_actions_.clear();
+    }
     for (int fd : {wake_read_fd_, wake_write_fd_})
         if (fd >= 0) close(fd);
     wake_read_fd_ = wake_write_fd_ = -1;
