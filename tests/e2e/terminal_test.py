@@ -5,7 +5,7 @@ import os
 import shlex
 import unittest
 
-from terminal_session import DOWN, ENTER, Session, main, wait_main_screen, TITLE
+from terminal_session import DOWN, ENTER, TITLE, Session, main, move_bar, wait_main_screen
 
 
 class UntouchedTerminalTest(unittest.TestCase):
@@ -64,35 +64,56 @@ class SuspendTest(unittest.TestCase):
     it was, and `fg` brings the screen back with every key typed around the
     Ctrl+Z kept."""
 
-    def test_ctrl_z_suspends_and_fg_resumes(self):
-        shell = ["/bin/bash", "--norc", "--noprofile", "--noediting", "-i"]
-        with Session(command=shell, env={"PS1": "shell$ "}) as s:
-            s.wait_for(lambda: b"shell$ " in s.output, "the shell's prompt")
-            cooked = s.stty()
-            s.send(shlex.quote(os.environ["MERIVS_BINARY"]).encode() + ENTER)
-            wait_main_screen(s)
-            # One write, so the program reads all of it before it stops.
-            s.send(DOWN + b"\x1a" + DOWN)
-            s.wait_for(lambda: b"Stopped" in s.output, "the shell reporting the stop")
-            out = bytes(s.output)
-            self.assertGreater(out.rfind(b"\x1b[?1049l"), out.rfind(b"\x1b[?1049h"),
-                               "the alternate screen is left while stopped")
-            self.assertGreater(out.rfind(b"\x1b[?25h"), out.rfind(b"\x1b[?25l"),
-                               "the cursor is shown while stopped")
-            self.assertEqual(s.stty(), cooked, "the shell has its terminal modes back")
+    SHELL = ["/bin/bash", "--norc", "--noprofile", "--noediting", "-i"]
 
-            entered = out.rfind(b"\x1b[?1049h")
-            s.send(b"fg" + ENTER)
-            s.wait_for(lambda: s.output.rfind(b"\x1b[?1049h") > entered,
-                       "the alternate screen again")
+    def start(self, s):
+        s.wait_for(lambda: b"shell$ " in s.output, "the shell's prompt")
+        self.cooked = s.stty()
+        s.send(shlex.quote(os.environ["MERIVS_BINARY"]).encode() + ENTER)
+        wait_main_screen(s)
+
+    def suspend_and_resume(self, s, keys):
+        """Sends `keys`, which hold a Ctrl+Z, in one write, so that the program
+        reads all of them before it stops; checks the stop, then sends fg."""
+        stops = s.output.count(b"Stopped")
+        s.send(keys)
+        s.wait_for(lambda: s.output.count(b"Stopped") > stops, "the shell reporting the stop")
+        out = bytes(s.output)
+        self.assertGreater(out.rfind(b"\x1b[?1049l"), out.rfind(b"\x1b[?1049h"),
+                           "the alternate screen is left while stopped")
+        self.assertGreater(out.rfind(b"\x1b[?25h"), out.rfind(b"\x1b[?25l"),
+                           "the cursor is shown while stopped")
+        self.assertEqual(s.stty(), self.cooked, "the shell has its terminal modes back")
+        entered = out.rfind(b"\x1b[?1049h")
+        s.send(b"fg" + ENTER)
+        s.wait_for(lambda: s.output.rfind(b"\x1b[?1049h") > entered,
+                   "the alternate screen again")
+
+    def test_ctrl_z_at_the_menu_suspends_and_fg_resumes(self):
+        with Session(command=self.SHELL, env={"PS1": "shell$ "}) as s:
+            self.start(s)
+            self.suspend_and_resume(s, DOWN + b"\x1a" + DOWN)
             wait_main_screen(s, bar=5)
-            self.assertNotEqual(s.stty(), cooked, "raw mode again")
+            self.assertNotEqual(s.stty(), self.cooked, "raw mode again")
             s.send(DOWN)
             wait_main_screen(s, bar=6)
             s.send(b"x")
             s.wait_for(lambda: s.output.count(b"shell$ ") >= 3, "the prompt after the exit")
             s.send(b"exit" + ENTER)
             self.assertEqual(s.wait_exit(), 0)
+
+    def test_ctrl_z_in_the_line_editor_keeps_the_line(self):
+        with Session(command=self.SHELL, env={"PS1": "shell$ "}) as s:
+            self.start(s)
+            move_bar(s, 9)
+            s.send(ENTER)
+            s.wait_cursor(3, 39)
+            self.suspend_and_resume(s, b"Ac\x1a" + b"m")
+            s.wait_text(3, 39, "Acm")
+            s.wait_cursor(3, 42)
+            s.send(b"e" + ENTER)
+            s.wait_cursor(5, 39)
+            self.assertEqual(s.row(3, 39, 42), "Acme")
 
 
 if __name__ == "__main__":
