@@ -3,10 +3,8 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
