@@ -508,7 +508,9 @@
     document.body.dataset.state = 'loading';
     const args = new URLSearchParams(window.location.search).getAll('arg');
     // eslint-disable-next-line no-undef
-    createMerivs({ merivsPage: page, arguments: args }).catch((error) => {
+    // A fault that stops the module itself (a trap, memory exhausted) ends the run as well.
+    const onAbort = (what) => page.ended(1, `internal error: ${what}`);
+    createMerivs({ merivsPage: page, arguments: args, onAbort }).catch((error) => {
       document.body.dataset.state = 'failed';
       element('ended-text').textContent = `The program could not be started: ${error}`;
       element('ended').hidden = false;
