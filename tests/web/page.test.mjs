@@ -61,6 +61,14 @@ describe('the browser edition', () => {
     await page.close();
   });
 
+  it('shows the information pages that come inside the program', async () => {
+    const steps = ['Enter', 'snap', 'Enter', 'snap', 'Escape', 'snap', ...Array(8).fill('ArrowDown'),
+      'Enter', 'snap', 'Escape', 'snap'];
+    const page = await browser.open();
+    assertSameScreens(await play(page, steps), nativeRun(steps).screens);
+    await page.close();
+  });
+
   it('takes the example analysis and shows both report pages', async () => {
     const steps = [...ANALYSIS, 'text:s', 'snap', 'PageDown', 'snap', 'PageUp', 'snap',
       'Escape', 'snap'];
