@@ -78,6 +78,15 @@ describe('the browser edition', () => {
     await page.close();
   });
 
+  it('edits a line with every editing and function key as natively', async () => {
+    const steps = [...ENTER_DATA, 'text:12345', 'Home', 'Delete', 'End', 'Backspace', 'ArrowLeft',
+      'ArrowLeft', 'text:9', 'Insert', 'text:7', 'ArrowRight', 'snap', 'F1', 'F5', 'F10', 'Tab',
+      'PageUp', 'PageDown', 'snap', 'Enter', 'snap'];
+    const page = await browser.open();
+    assertSameScreens(await play(page, steps), nativeRun(steps).screens);
+    await page.close();
+  });
+
   it('types pasted text as keys, a line end as ENTER', async () => {
     const page = await browser.open();
     await play(page, ENTER_DATA);
