@@ -92,7 +92,8 @@ describe('the browser edition', () => {
     await play(page, ENTER_DATA);
     await page.evaluate(() => {
       const data = new DataTransfer();
-      data.setData('text/plain', '3\r\n100\n200\n');
+      // Control characters other than line ends and tabs are no keys.
+      data.setData('text/plain', '3\r\n1\u000000\u0003\n200\n');
       window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data }));
     });
     await waitForKeyWait(page);

@@ -376,9 +376,11 @@
     return chars.length === 1 ? chars[0].codePointAt(0) : null;
   }
 
-  // Text as the keys that type it: a line end is ENTER.
+  // Text as the keys that type it: a line end is ENTER, a tab Tab; other
+  // control characters are no keys.
   function keysOfText(text) {
-    return Array.from(text.replace(/\r\n?/g, '\n'), (ch) => (ch === '\n' ? 13 : ch.codePointAt(0)));
+    return Array.from(text.replace(/\r\n?/g, '\n'), (ch) => (ch === '\n' ? 13 : ch.codePointAt(0)))
+      .filter((key) => key >= 32 || key === 13 || key === 9);
   }
 
   // Files kept in local storage, each as a string of one character per byte.
