@@ -47,6 +47,8 @@ export async function openBrowser() {
   const args = [
     '--headless', '--disable-gpu', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--no-first-run',
+    // Containers give /dev/shm too little room for Chromium.
+    '--disable-dev-shm-usage',
     `--user-data-dir=${profile}`,
   ];
   // Chromium's sandbox refuses to run as root.
