@@ -1,6 +1,7 @@
 """The program started from an empty folder finds its pages and writes only
 merivs.cfg, there: the build's binary (pages beside it) and the installed one
-(pages in the installed data folder, manual page for man).
+(pages in the installed data folder, manual page for man). And
+`cmake --install` of the build lays out exactly the files a package holds.
 
 The installed program is MERIVS_INSTALLED_BINARY, or `merivs` on PATH. Where
 there is none its tests are skipped, except under CI, where the package is
@@ -132,5 +133,25 @@ class InstalledBinaryTest(FromAnEmptyFolder, unittest.TestCase):
         self.assertIn("merivs --batch", shown.stdout.replace("\u2010", "-"))
 
 
+class InstallTreeTest(unittest.TestCase):
+    def test_cmake_install_lays_out_program_pages_manual_and_documentation(self):
+        build = os.path.dirname(os.environ["MERIVS_BINARY"])
+        pages = sorted(os.listdir(os.environ["MERIVS_DATA"]))
+        prefix = tempfile.mkdtemp(prefix="merivs-prefix-")
+        try:
+            subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
+                           capture_output=True)
+            installed = sorted(os.path.relpath(os.path.join(folder, name), prefix)
+                               for folder, _, names in os.walk(prefix) for name in names)
+            self.assertEqual(installed, sorted(
+                ["bin/merivs", "share/man/man1/merivs.1.gz"] +
+                ["share/merivs/" + name for name in pages] +
+                ["share/doc/merivs/" + name for name in
+                 ("README.md", "three-categories.txt", "copyright", "changelog.gz")]))
+            self.assertEqual(len(pages), 6)
+        finally:
+            shutil.rmtree(prefix, ignore_errors=True)
+
+
 if __name__ == "__main__":
-    main(BuildBinaryTest, InstalledBinaryTest)
+    main(BuildBinaryTest, InstalledBinaryTest, InstallTreeTest)
