@@ -115,6 +115,7 @@ class Batch {
   private:
     bool make(Task& task);
     bool open_table(Task& task, std::size_t input);
+    void reserve_output(Task& task, std::size_t size) const;
     void work(Task& task);
     void work_on_text(Task& task, std::size_t input, std::string_view text);
     void work_on_rows(Task& task);
@@ -157,6 +158,14 @@ std::size_t files_per_task(BatchFormat format) {
 }
 std::size_t row_bytes_per_task(BatchFormat format) {
     return format == BatchFormat::kCsv ? 64 * 1024 : 4 * 1024;
+}
+// About what one input byte of a table row becomes in the output: a CSV
+// row grows by its results, the other formats far more.
+std::size_t output_per_row_byte(BatchFormat format) {
+    return format == BatchFormat::kCsv ? 3 : 40;
+}
+std::size_t output_per_file(BatchFormat format) {
+    return format == BatchFormat::kCsv ? 512 : 6 * 1024;
 }
 
 void Batch::refuse(Task& task, std::size_t input, int line, std::string_view message) const {
@@ -214,6 +223,13 @@ bool Batch::open_table(Task& task, std::size_t input) {
     return true;
 }
 
+// The output's room is made here, on the thread that makes the tasks, so
+// that the threads at work allocate nothing large: memory a thread frees
+// stays with its own allocator, and would add up over many threads.
+void Batch::reserve_output(Task& task, std::size_t size) const {
+    if (!checking_) task.out.reserve(size);
+}
+
 bool Batch::make(Task& task) {
     const auto& inputs = options_.inputs;
     for (;;) {
@@ -227,8 +243,10 @@ bool Batch::make(Task& task) {
             task.layout = table_->layout;
             try {
                 if (table_->records->next(task.bytes, task.first_line,
-                                          row_bytes_per_task(options_.format)))
+                                          row_bytes_per_task(options_.format))) {
+                    reserve_output(task, task.bytes.size() * output_per_row_byte(options_.format));
                     return true;
+                }
                 table_.reset();
                 continue;
             } catch (const Failure& failure) {
@@ -260,6 +278,7 @@ bool Batch::make(Task& task) {
             ++task.count;
             ++next_input_;
         }
+        reserve_output(task, task.count * output_per_file(options_.format));
         return true;
     }
 }

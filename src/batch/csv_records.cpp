@@ -35,9 +35,10 @@ bool CsvRecords::fill() {
     return got != 0;
 }
 
-// Looks at the bytes not yet scanned, quote by quote: outside quotes the
-// last line end before the next quote ends a record.
-void CsvRecords::scan() {
+// Looks at the bytes not yet scanned, quote by quote, until the first
+// record end at or past `want`: outside quotes a line end ends a record.
+void CsvRecords::scan(std::size_t want) {
+    const char* const data = buffer_.data();
     while (scanned_ < buffer_.size()) {
         if (in_quotes_) {
             const char* quote = find(buffer_, scanned_, '"');
@@ -45,17 +46,22 @@ void CsvRecords::scan() {
                 scanned_ = buffer_.size();
                 return;
             }
-            scanned_ = static_cast<std::size_t>(quote - buffer_.data()) + 1;
+            scanned_ = static_cast<std::size_t>(quote - data) + 1;
             in_quotes_ = false;
             continue;
         }
         const char* quote = find(buffer_, scanned_, '"');
-        const std::size_t stop =
-            quote ? static_cast<std::size_t>(quote - buffer_.data()) : buffer_.size();
-        const void* line_end = memrchr(buffer_.data() + scanned_, '\n', stop - scanned_);
-        if (line_end)
-            boundary_ =
-                static_cast<std::size_t>(static_cast<const char*>(line_end) - buffer_.data()) + 1;
+        const std::size_t stop = quote ? static_cast<std::size_t>(quote - data) : buffer_.size();
+        const std::size_t from = std::max(scanned_, want);
+        if (from < stop) {
+            if (const void* end = std::memchr(data + from, '\n', stop - from)) {
+                boundary_ = scanned_ =
+                    static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
+                return;
+            }
+        }
+        if (const void* end = memrchr(data + scanned_, '\n', stop - scanned_))
+            boundary_ = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
         scanned_ = stop;
         if (quote) {
             ++scanned_;
@@ -102,8 +108,9 @@ bool CsvRecords::header(std::string& record) {
 
 bool CsvRecords::next(std::string& records, int& first_line, std::size_t target) {
     for (;;) {
-        scan();
-        if (boundary_ - begin_ >= target) break;
+        const std::size_t want = begin_ + target;
+        scan(want);
+        if (boundary_ >= want) break;
         if (!fill()) {
             if (boundary_ < buffer_.size()) {
                 if (in_quotes_) fail_at_boundary("a quoted cell is not closed");

@@ -30,7 +30,7 @@ class CsvRecords {
 
   private:
     bool fill();
-    void scan();
+    void scan(std::size_t want);
     [[noreturn]] void fail_at_boundary(const char* message) const;
 
     ByteInput& input_;
