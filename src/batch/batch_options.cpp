@@ -65,8 +65,10 @@ bool ends_in_csv(std::string_view name) {
 
 BatchOptions parse_batch_options(const std::vector<std::string>& args) {
     BatchOptions options;
+    options.inputs = BatchInputNames(&args);
     InputKind kind = InputKind::kByName;
     bool options_ended = false;
+    int standard_inputs = 0;
     // "--name value" or "--name=value".
     const auto value_of = [&args](std::size_t& i, std::string_view option,
                                   std::string_view what) -> std::optional<std::string_view> {
@@ -85,7 +87,8 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
         if (options_ended || arg == "-" || !arg.starts_with('-')) {
             const bool table =
                 kind == InputKind::kTable || (kind == InputKind::kByName && ends_in_csv(arg));
-            options.inputs.push_back({arg, table});
+            options.inputs.add(i, table);
+            if (arg == "-") ++standard_inputs;
         } else if (arg == "--") {
             options_ended = true;
         } else if (const auto format = value_of(i, "--format", "a format")) {
@@ -104,9 +107,7 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
     }
     if (options.inputs.empty())
         throw BatchUsageError("--batch needs at least one file (- for standard input)");
-    if (std::count_if(options.inputs.begin(), options.inputs.end(),
-                      [](const BatchInputName& input) { return input.name == "-"; }) > 1)
-        throw BatchUsageError("standard input (-) can be read only once");
+    if (standard_inputs > 1) throw BatchUsageError("standard input (-) can be read only once");
     if (options.crlf && options.format != BatchFormat::kListing &&
         options.format != BatchFormat::kCsv)
         throw BatchUsageError("--crlf goes with --format listing or csv");

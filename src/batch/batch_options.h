@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,13 +22,34 @@ struct BatchInputName {
     bool table = false;     // a CSV table of analyses, not an analysis file
 };
 
+// The inputs in command-line order, a few bytes each, since there may be
+// hundreds of thousands of them.
+class BatchInputNames {
+  public:
+    explicit BatchInputNames(const std::vector<std::string>* args = nullptr) : args_(args) {}
+    void add(std::size_t arg, bool table) {
+        arg_index_.push_back(static_cast<std::uint32_t>(arg));
+        tables_.push_back(table);
+    }
+    std::size_t size() const { return arg_index_.size(); }
+    bool empty() const { return arg_index_.empty(); }
+    BatchInputName operator[](std::size_t input) const {
+        return {(*args_)[arg_index_[input]], tables_[input]};
+    }
+
+  private:
+    const std::vector<std::string>* args_;
+    std::vector<std::uint32_t> arg_index_;
+    std::vector<bool> tables_;
+};
+
 struct BatchOptions {
     BatchFormat format = BatchFormat::kListing;
     bool crlf = false;     // CR LF line ends instead of LF
     bool explain = false;  // the make-up of the growth rate, and warnings
     unsigned jobs = 0;     // threads; 0 for one per core
     // Pointing into the arguments parsed.
-    std::vector<BatchInputName> inputs;
+    BatchInputNames inputs;
 };
 
 // A command line batch mode cannot run; the text says why.

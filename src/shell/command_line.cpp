@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace merivs {
 
@@ -12,7 +13,8 @@ constexpr std::string_view kBatch = "--batch";
 constexpr std::array<std::string_view, 2> kHelp = {"--help", "-h"};
 constexpr std::array<std::string_view, 2> kVersion = {"--version", "-V"};
 // Batch mode's own options, which mean nothing to the screens.
-constexpr std::array<std::string_view, 3> kBatchOnly = {"--format", "--crlf", "--explain"};
+constexpr std::array<std::string_view, 5> kBatchOnly = {"--format", "--crlf", "--explain",
+                                                        "--input", "--jobs"};
 
 template <std::size_t N>
 bool is_one_of(std::string_view arg, const std::array<std::string_view, N>& names) {
@@ -38,12 +40,14 @@ std::string misplaced(const std::string& arg) {
 
 }  // namespace
 
-CommandLine parse_command_line(const std::vector<std::string>& args) {
+CommandLine parse_command_line(std::vector<std::string> args) {
     CommandLine line;
     if (args.empty()) return line;
     if (args.front() == kBatch) {
         line.action = CommandLine::Action::kBatch;
-        line.batch_args.assign(args.begin() + 1, args.end());
+        // Taken over rather than copied: a batch may name many thousand files.
+        line.batch_args = std::move(args);
+        line.batch_args.erase(line.batch_args.begin());
         return line;
     }
     if (args.size() == 1 && is_one_of(args.front(), kHelp)) {

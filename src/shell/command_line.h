@@ -22,6 +22,6 @@ struct CommandLine {
 // stand alone, --batch comes first; any other argument that begins with
 // "-" is a usage error. Arguments without a leading "-" are the command
 // tail of the screens.
-CommandLine parse_command_line(const std::vector<std::string>& args);
+CommandLine parse_command_line(std::vector<std::string> args);
 
 }  // namespace merivs
