@@ -25,7 +25,8 @@ namespace {
 
 constexpr const char* kSynopsis =
     "Usage: merivs [M]\n"
-    "       merivs --batch [--format listing|disk|json|csv] [--crlf] [--explain] FILE...\n"
+    "       merivs --batch [--format listing|disk|json|jsonl|csv] [--crlf] [--explain]\n"
+    "                      [--jobs N] [--input auto|analysis|csv] FILE...\n"
     "       merivs --help | --version\n";
 
 constexpr const char* kDescription =
@@ -37,14 +38,19 @@ constexpr const char* kDescription =
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "\n"
-    "Batch mode reads one analysis per FILE (- for standard input) and writes to\n"
-    "standard output, without the terminal or any of the program's files:\n"
+    "Batch mode reads one analysis per FILE, or one per row of a FILE.csv table\n"
+    "(- for standard input), and writes to standard output, without the terminal\n"
+    "or any of the program's files:\n"
     "  --format listing  the printer report, LF line ends (the default)\n"
     "  --format disk     the bytes of the disk report\n"
     "  --format json     every input and result, as numbers and as report text\n"
-    "  --format csv      a header row and one row per FILE\n"
+    "  --format jsonl    the same, one object per line\n"
+    "  --format csv      a header row and one row per analysis\n"
     "  --crlf            CR LF line ends (listing and csv)\n"
     "  --explain         how the growth rate is made up, and warnings on the inputs\n"
+    "  --jobs N          threads to compute on (default: one per core)\n"
+    "  --input csv       the FILEs after it are tables (analysis: analysis files,\n"
+    "                    auto: tables when their names end in .csv)\n"
     "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n"
     "\n"
     "Runs in a terminal of at least 80x25. Keeps its colours in merivs.cfg in the\n"

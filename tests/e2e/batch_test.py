@@ -115,6 +115,58 @@ class BatchTest(unittest.TestCase):
         self.assertIn(b"Overflow", done.stderr)
         self.assertEqual(done.stdout.count(b"MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS"), 1)
 
+    def table(self, name, rows):
+        return self.write(name, "\n".join([
+            "company_name,equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,"
+            "ebit,debt_A,interest_rate_A,debt_B,interest_rate_B", *rows, ""]))
+
+    def test_csv_output_of_a_table_loads_in_pandas(self):
+        try:
+            import pandas as pd
+        except ImportError:
+            # CI installs python3-pandas and must not pass without it.
+            if os.environ.get("CI"):
+                raise
+            self.skipTest("pandas is not installed")
+        firms = self.table("firms.csv", ['"Smith, Jones & Co",1000,0.34,40,60,1000,150,100,0.05,'
+                                         '200,0.06', "Plain,500,0.3,10,20,800,80,300,0.04,,"])
+        done = self.batch("--format", "csv", "--explain", firms)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        frame = pd.read_csv(io.BytesIO(done.stdout), float_precision="round_trip")
+        self.assertEqual(list(frame["company_name"]), ["Smith, Jones & Co", "Plain"])
+        self.assertEqual(list(frame["file"]), [firms + ":2", firms + ":3"])
+        self.assertEqual(list(frame["category_count"]), [2, 1])
+        self.assertEqual(as_float(frame["eoa"][0]), as_float(0.15))
+        self.assertTrue(pd.isna(frame["debt_B"][1]))
+        self.assertEqual(str(frame["growth_rate"].dtype), "float64")
+
+    def test_jsonl_has_the_objects_of_json_one_per_line(self):
+        firms = self.table("firms.csv", ["A,1000,0.34,40,60,1000,150,100,0.05,200,0.06",
+                                         "B,500,0.3,10,20,800,80,300,0.04,,"])
+        lines = self.batch("--format", "jsonl", firms, EXAMPLE)
+        whole = self.batch("--format", "json", firms, EXAMPLE)
+        self.assertEqual(lines.returncode, 0, lines.stderr)
+        rows = lines.stdout.decode().split("\n")
+        self.assertEqual(rows[-1], "")
+        self.assertEqual([json.loads(row) for row in rows[:-1]], json.loads(whole.stdout))
+
+    def test_a_table_on_standard_input_streams_until_a_bad_row(self):
+        rows = ["A,1000,0.34,40,60,1000,150,100,0.05,,", "B,500,0.3,10,x,800,80,300,0.04,,",
+                "C,500,0.3,10,20,800,80,300,0.04,,"]
+        with open(self.table("firms.txt", rows), "rb") as f:
+            done = self.batch("--format", "csv", "--input", "csv", "-", stdin=f.read())
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stderr,
+                         b'standard input:3: earnings_after_dividends: "x" is not a figure\n')
+        written = list(csv.DictReader(io.StringIO(done.stdout.decode())))
+        self.assertEqual([row["company_name"] for row in written], ["A"])
+
+    def test_endless_input_is_refused_unread(self):
+        done = self.batch("/dev/zero")
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(done.stderr, b"/dev/zero: larger than 1 MiB\n")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
