@@ -1,5 +1,7 @@
 #include "batch/batch_io.h"
 
+#include <algorithm>
+
 namespace merivs {
 
 std::string read_up_to(ByteInput& input, std::size_t limit) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,7 +63,8 @@ struct Task {
     Kind kind = Kind::kFiles;
     std::size_t input = 0;
     std::size_t count = 0;
-    const CsvLayout* layout = nullptr;
+    // Shared with the table, so that it lives as long as a row may need it.
+    std::shared_ptr<const CsvLayout> layout;
     std::string bytes;
     int first_line = 0;
 
@@ -85,7 +85,7 @@ struct Task {
         kind = new_kind;
         input = new_input;
         count = 0;
-        layout = nullptr;
+        layout.reset();
         bytes.clear();
         first_line = 0;
         out.clear();
@@ -102,7 +102,7 @@ struct Table {
     std::size_t input = 0;
     std::unique_ptr<ByteInput> source;
     std::optional<CsvRecords> records;
-    const CsvLayout* layout = nullptr;
+    std::shared_ptr<const CsvLayout> layout;
 };
 
 class Batch {
@@ -147,7 +147,6 @@ class Batch {
     // the first pass: an analysis file's text, a table open after its header.
     std::map<std::size_t, std::string> kept_texts_;
     std::map<std::size_t, std::unique_ptr<Table>> kept_tables_;
-    std::deque<CsvLayout> layouts_;
     std::set<std::size_t> refused_tables_;
 };
 
@@ -203,7 +202,7 @@ bool Batch::open_table(Task& task, std::size_t input) {
             refuse(task, input, 1, error);
             return false;
         }
-        layouts_.push_back(read_csv_header(cells));
+        table->layout = std::make_shared<const CsvLayout>(read_csv_header(cells));
     } catch (const Failure& failure) {
         refuse(task, input, 0, std::string("cannot read: ") + failure.what());
         return false;
@@ -211,7 +210,6 @@ bool Batch::open_table(Task& task, std::size_t input) {
         refuse(task, input, error.line(), error.what());
         return false;
     }
-    table->layout = &layouts_.back();
     // The output's columns are settled by the first pass.
     if (checking_) categories_ = std::max(categories_, table->layout->categories);
     if (checking_ && !table->source->rereadable()) {
@@ -462,7 +460,8 @@ int Batch::run() {
     const bool finished = work.run(make, [this](Task& task) { return deliver_output(task); });
     if (finished && options_.format == BatchFormat::kJson)
         out_.write(json_started_ ? "\n]\n" : "]\n");
-    return finished ? status_ : kBatchInputStatus;
+    // A refused row (status 2) or a fault of the program (status 1) stops the run.
+    return status_;
 }
 
 }  // namespace
