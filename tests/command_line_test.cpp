@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Action::kUsageError,
                     "option '--help' takes no other arguments"},
         CommandCase{{"M", "--batch", "f"}, Action::kUsageError, "option '--batch' must come first"},
-        CommandCase{{"--format", "csv"}, Action::kUsageError, "option '--format' is for --batch"}));
+        CommandCase{{"--format", "csv"}, Action::kUsageError, "option '--format' is for --batch"},
+        CommandCase{{"--jobs=4", "f"}, Action::kUsageError, "option '--jobs=4' is for --batch"},
+        CommandCase{{"--input", "csv"}, Action::kUsageError, "option '--input' is for --batch"}));
 
 TEST(CommandLineTest, BatchTakesEverythingAfterIt) {
     const CommandLine line = parse_command_line({"--batch", "--format", "csv", "-", "--help"});

@@ -34,7 +34,9 @@ std::string misplaced(const std::string& arg) {
     if (is_one_of(arg, kHelp) || is_one_of(arg, kVersion))
         return "option " + quoted + " takes no other arguments";
     if (arg == kBatch) return "option " + quoted + " must come first";
-    if (is_one_of(arg, kBatchOnly)) return "option " + quoted + " is for --batch";
+    // Batch mode takes its values as "--jobs 4" or "--jobs=4".
+    if (is_one_of(std::string_view(arg).substr(0, arg.find('=')), kBatchOnly))
+        return "option " + quoted + " is for --batch";
     return "unknown option " + quoted;
 }
 
