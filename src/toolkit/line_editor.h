@@ -11,8 +11,8 @@ namespace merivs {
 // to 255 characters that wrap at column 80, the rows above scrolling away as
 // it grows near the bottom (on row 25, which never scrolls, it cannot
 // wrap). Left, Right, Home, End, Delete and Backspace edit, ESC empties the
-// line, ENTER ends it, Ctrl+C throws BreakRequested. The cursor is shown
-// while it edits and ends just after the text.
+// line, ENTER ends it, Ctrl+C throws Failure::break_requested(). The cursor
+// is shown while it edits and ends just after the text.
 class LineEditor {
   public:
     static constexpr int kMaxLength = 255;
