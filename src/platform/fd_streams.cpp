@@ -31,9 +31,12 @@ class FdInput : public ByteInput {
         }
     }
 
+    // Standard input opened again is the same descriptor where the last
+    // read left it, even when it is a regular file, so only a named file
+    // gives its bytes again.
     bool rereadable() const override {
         struct stat status {};
-        return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+        return owned_ && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
     }
 
   private:

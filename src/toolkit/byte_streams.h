@@ -17,8 +17,8 @@ class ByteInput {
     virtual ~ByteInput() = default;
     // Up to `size` bytes into `buffer`; 0 at the end.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
-    // Whether opening the name again gives the same bytes again: a file,
-    // not a pipe or a terminal.
+    // Whether opening the name again gives the same bytes again: a named
+    // file, not standard input, a pipe or a terminal.
     virtual bool rereadable() const = 0;
 };
 
