@@ -14,42 +14,64 @@ struct Numbered {
     int squared = 0;
 };
 
+using Work = OrderedWork<Numbered>;
+using Made = Work::Made;
+
 // Tasks that take uneven times, so that later ones finish first.
 void square_slowly(Numbered& task) {
     std::this_thread::sleep_for(std::chrono::microseconds((task.number * 7919) % 300));
     task.squared = task.number * task.number;
 }
 
+// Makes tasks 0 .. count-1.
+Work::Make counting_to(int count, int& made) {
+    return [count, &made](Numbered& task) {
+        if (made == count) return Made::kNone;
+        task.number = made++;
+        return Made::kTask;
+    };
+}
+
 TEST(OrderedWork, DeliversInTheOrderMadeOnAnyNumberOfThreads) {
     for (const unsigned jobs : {1u, 2u, 8u}) {
-        OrderedWork<Numbered> work(jobs, square_slowly);
+        Work work(jobs, square_slowly);
         int made = 0;
         std::vector<int> delivered;
-        const bool finished = work.run(
-            [&made](Numbered& task) {
-                if (made == 500) return false;
-                task.number = made++;
-                return true;
-            },
-            [&delivered](Numbered& task) {
-                delivered.push_back(task.squared);
-                return true;
-            });
-        EXPECT_TRUE(finished);
+        EXPECT_TRUE(work.run(counting_to(500, made), [&delivered](Numbered& task) {
+            delivered.push_back(task.squared);
+            return true;
+        }));
         ASSERT_EQ(delivered.size(), 500u) << jobs;
         for (int i = 0; i < 500; ++i) EXPECT_EQ(delivered[static_cast<std::size_t>(i)], i * i);
     }
 }
 
-TEST(OrderedWork, StopsWhenADeliveryRefusesAndRunsAgainAfterwards) {
-    OrderedWork<Numbered> work(4, square_slowly);
+TEST(OrderedWork, HandsEverythingOnBeforeMakingMoreWhenAsked) {
+    Work work(4, square_slowly);
     int made = 0;
-    const auto make = [&made](Numbered& task) {
-        task.number = made++;
-        return made <= 1000;
-    };
     int delivered = 0;
-    EXPECT_FALSE(work.run(make, [&delivered](Numbered& task) {
+    std::vector<int> delivered_when_made;
+    // Every tenth task is all the input there is for now.
+    const auto make = [&](Numbered& task) {
+        if (made == 100) return Made::kNone;
+        delivered_when_made.push_back(delivered);
+        task.number = made++;
+        return made % 10 == 0 ? Made::kTaskThenHandOn : Made::kTask;
+    };
+    EXPECT_TRUE(work.run(make, [&delivered](Numbered&) {
+        ++delivered;
+        return true;
+    }));
+    EXPECT_EQ(delivered, 100);
+    for (int i = 10; i < 100; i += 10)
+        EXPECT_EQ(delivered_when_made[static_cast<std::size_t>(i)], i);
+}
+
+TEST(OrderedWork, StopsWhenADeliveryRefusesAndRunsAgainAfterwards) {
+    Work work(4, square_slowly);
+    int made = 0;
+    int delivered = 0;
+    EXPECT_FALSE(work.run(counting_to(1000, made), [&delivered](Numbered& task) {
         ++delivered;
         return task.number != 20;
     }));
@@ -57,15 +79,10 @@ TEST(OrderedWork, StopsWhenADeliveryRefusesAndRunsAgainAfterwards) {
     // Nothing made before the stop comes out of the next run.
     made = 0;
     std::vector<int> again;
-    EXPECT_TRUE(work.run(
-        [&made](Numbered& task) {
-            task.number = made++;
-            return made <= 10;
-        },
-        [&again](Numbered& task) {
-            again.push_back(task.number);
-            return true;
-        }));
+    EXPECT_TRUE(work.run(counting_to(10, made), [&again](Numbered& task) {
+        again.push_back(task.number);
+        return true;
+    }));
     EXPECT_EQ(again, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 

@@ -113,7 +113,8 @@ class Batch {
     int run();
 
   private:
-    bool make(Task& task);
+    using Made = OrderedWork<Task>::Made;
+    Made make(Task& task);
     bool open_table(Task& task, std::size_t input);
     void reserve_output(Task& task, std::size_t size) const;
     void work(Task& task);
@@ -228,7 +229,7 @@ void Batch::reserve_output(Task& task, std::size_t size) const {
     if (!checking_) task.out.reserve(size);
 }
 
-bool Batch::make(Task& task) {
+Batch::Made Batch::make(Task& task) {
     const auto& inputs = options_.inputs;
     for (;;) {
         if (table_) {
@@ -243,7 +244,8 @@ bool Batch::make(Task& task) {
                 if (table_->records->next(task.bytes, task.first_line,
                                           row_bytes_per_task(options_.format))) {
                     reserve_output(task, task.bytes.size() * output_per_row_byte(options_.format));
-                    return true;
+                    // Rows that come slowly are written as they come.
+                    return table_->records->paused() ? Made::kTaskThenHandOn : Made::kTask;
                 }
                 table_.reset();
                 continue;
@@ -254,20 +256,20 @@ bool Batch::make(Task& task) {
             }
             task.kind = Task::Kind::kFailed;
             table_.reset();
-            return true;
+            return Made::kTask;
         }
-        if (next_input_ == inputs.size()) return false;
+        if (next_input_ == inputs.size()) return Made::kNone;
         const std::size_t input = next_input_++;
         if (inputs[input].table) {
             task.start(Task::Kind::kFailed, input);
             if (open_table(task, input)) continue;
-            return true;
+            return Made::kTask;
         }
         if (const auto kept = kept_texts_.find(input); kept != kept_texts_.end()) {
             task.start(Task::Kind::kText, input);
             task.bytes = std::move(kept->second);
             kept_texts_.erase(kept);
-            return true;
+            return Made::kTask;
         }
         task.start(Task::Kind::kFiles, input);
         task.count = 1;
@@ -277,7 +279,7 @@ bool Batch::make(Task& task) {
             ++next_input_;
         }
         reserve_output(task, task.count * output_per_file(options_.format));
-        return true;
+        return Made::kTask;
     }
 }
 

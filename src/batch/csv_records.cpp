@@ -11,6 +11,8 @@ namespace merivs {
 namespace {
 
 constexpr std::size_t kReadBlock = 256 * 1024;
+// What a pipe holds: a read that brings less found the pipe short of full.
+constexpr std::size_t kPipeSize = 64 * 1024;
 
 const char* find(const std::string& text, std::size_t from, char c) {
     return static_cast<const char*>(std::memchr(text.data() + from, c, text.size() - from));
@@ -18,8 +20,8 @@ const char* find(const std::string& text, std::size_t from, char c) {
 
 }  // namespace
 
-bool CsvRecords::fill() {
-    if (at_end_) return false;
+std::size_t CsvRecords::fill() {
+    if (at_end_) return 0;
     // Bytes handed out are dropped before the buffer grows.
     if (begin_ > 0 && begin_ >= buffer_.size() / 2) {
         buffer_.erase(0, begin_);
@@ -31,8 +33,9 @@ bool CsvRecords::fill() {
     buffer_.resize(old_size + kReadBlock);
     const std::size_t got = input_.read(buffer_.data() + old_size, kReadBlock);
     buffer_.resize(old_size + got);
+    last_read_ = got;
     if (got == 0) at_end_ = true;
-    return got != 0;
+    return got;
 }
 
 // Looks at the bytes not yet scanned, quote by quote, until the first
@@ -91,7 +94,7 @@ bool CsvRecords::header(std::string& record) {
         }
         if (end != 0) break;
         if (scanned_ > kCsvRecordLimit) fail_at_boundary("the header is longer than 1 MiB");
-        if (!fill()) {
+        if (fill() == 0) {
             if (buffer_.empty()) return false;
             if (in_quotes_) fail_at_boundary("a quoted cell is not closed");
             end = buffer_.size();
@@ -107,11 +110,19 @@ bool CsvRecords::header(std::string& record) {
 }
 
 bool CsvRecords::next(std::string& records, int& first_line, std::size_t target) {
+    paused_ = false;
     for (;;) {
         const std::size_t want = begin_ + target;
         scan(want);
         if (boundary_ >= want) break;
-        if (!fill()) {
+        if (last_read_ < kReadBlock && boundary_ > begin_) {
+            // The last read brought all there was then: the whole rows go on
+            // at once rather than wait for more.
+            paused_ = last_read_ < kPipeSize;
+            break;
+        }
+        const std::size_t got = fill();
+        if (got == 0) {
             if (boundary_ < buffer_.size()) {
                 if (in_quotes_) fail_at_boundary("a quoted cell is not closed");
                 boundary_ = buffer_.size();  // the last record, without a line end

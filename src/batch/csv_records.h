@@ -28,8 +28,12 @@ class CsvRecords {
     // kCsvRecordLimit or a quote still open at the end.
     bool next(std::string& records, int& first_line, std::size_t target);
 
+    // Whether the records next gave are all the input had for now: it came
+    // in less than a pipe holds, so its writer is slower than the reading.
+    bool paused() const { return paused_; }
+
   private:
-    bool fill();
+    std::size_t fill();  // the bytes read, 0 at the end
     void scan(std::size_t want);
     [[noreturn]] void fail_at_boundary(const char* message) const;
 
@@ -40,7 +44,9 @@ class CsvRecords {
     std::size_t scanned_ = 0;   // bytes looked at for quotes and line ends
     bool in_quotes_ = false;
     bool at_end_ = false;
-    int line_ = 1;  // the line `begin_` is on
+    bool paused_ = false;
+    std::size_t last_read_ = 0;  // what the last read brought
+    int line_ = 1;               // the line `begin_` is on
 };
 
 // Splits one record, which starts at `pos` of `text`, into cells, moves

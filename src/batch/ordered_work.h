@@ -21,6 +21,11 @@ namespace merivs {
 template <typename Task>
 class OrderedWork {
   public:
+    // What `make` did: no task, a task, or a task made from all the input
+    // there is for now, so that everything made is handed on before `make`
+    // is asked again and waits for more.
+    enum class Made { kNone, kTask, kTaskThenHandOn };
+    using Make = std::function<Made(Task&)>;
     using Step = std::function<bool(Task&)>;
     using Work = std::function<void(Task&)>;
 
@@ -30,7 +35,7 @@ class OrderedWork {
     ~OrderedWork() { stop_workers(); }
 
     // Returns false when `deliver` stopped the run.
-    bool run(const Step& make, const Step& deliver);
+    bool run(const Make& make, const Step& deliver);
 
   private:
     struct Slot {
@@ -39,7 +44,7 @@ class OrderedWork {
         bool done = false;
     };
 
-    bool run_here(const Step& make, const Step& deliver);
+    bool run_here(const Make& make, const Step& deliver);
     void work_loop();
     void stop_workers();
     std::unique_ptr<Task> spare_task();
@@ -66,9 +71,9 @@ std::unique_ptr<Task> OrderedWork<Task>::spare_task() {
 }
 
 template <typename Task>
-bool OrderedWork<Task>::run_here(const Step& make, const Step& deliver) {
+bool OrderedWork<Task>::run_here(const Make& make, const Step& deliver) {
     Task task;
-    while (make(task)) {
+    while (make(task) != Made::kNone) {
         work_(task);
         if (!deliver(task)) return false;
     }
@@ -76,47 +81,60 @@ bool OrderedWork<Task>::run_here(const Step& make, const Step& deliver) {
 }
 
 template <typename Task>
-bool OrderedWork<Task>::run(const Step& make, const Step& deliver) {
+bool OrderedWork<Task>::run(const Make& make, const Step& deliver) {
     if (jobs_ == 1) return run_here(make, deliver);
     const std::size_t depth = 2 * std::size_t{jobs_} + 2;
     bool made_all = false;
+    bool handing_on = false;  // until everything made is handed on
     for (;;) {
-        while (!made_all && in_order_.size() < depth) {
-            std::unique_ptr<Task> task = spare_task();
-            if (!make(*task)) {
-                spares_.push_back(std::move(task));
-                made_all = true;
-                break;
+        // What is finished at the front is handed on before more is made,
+        // since making may wait for input that comes slowly.
+        if (!in_order_.empty()) {
+            std::shared_ptr<Slot> first = in_order_.front();
+            bool ready = false;
+            {
+                std::unique_lock lock(mutex_);
+                if (made_all || handing_on || in_order_.size() >= depth)
+                    slot_done_.wait(lock, [&first] { return first->done; });
+                ready = first->done;
+                if (ready) in_order_.pop_front();
             }
-            auto slot = std::make_shared<Slot>();
-            slot->task = std::move(task);
-            std::lock_guard lock(mutex_);
-            in_order_.push_back(slot);
-            waiting_.push_back(slot);
-            // Threads start as they are needed, so a short run starts few.
-            if (idle_ == 0 && workers_.size() < jobs_) {
-                workers_.emplace_back([this] { work_loop(); });
-            } else {
-                work_ready_.notify_one();
+            if (ready) {
+                const bool go_on = deliver(*first->task);
+                spares_.push_back(std::move(first->task));
+                if (!go_on) {
+                    // What is under way is finished and thrown away.
+                    std::unique_lock lock(mutex_);
+                    waiting_.clear();
+                    for (const auto& slot : in_order_)
+                        slot_done_.wait(lock, [&slot] { return slot->done || !slot->started; });
+                    in_order_.clear();
+                    return false;
+                }
+                continue;
             }
+        } else if (made_all) {
+            return true;
         }
-        if (in_order_.empty()) return true;
-        std::shared_ptr<Slot> first = in_order_.front();
-        {
-            std::unique_lock lock(mutex_);
-            slot_done_.wait(lock, [&first] { return first->done; });
-            in_order_.pop_front();
+        handing_on = false;
+        std::unique_ptr<Task> task = spare_task();
+        const Made made = make(*task);
+        if (made == Made::kNone) {
+            spares_.push_back(std::move(task));
+            made_all = true;
+            continue;
         }
-        const bool go_on = deliver(*first->task);
-        spares_.push_back(std::move(first->task));
-        if (!go_on) {
-            // What is under way is finished and thrown away.
-            std::unique_lock lock(mutex_);
-            waiting_.clear();
-            for (const auto& slot : in_order_)
-                slot_done_.wait(lock, [&slot] { return slot->done || !slot->started; });
-            in_order_.clear();
-            return false;
+        handing_on = made == Made::kTaskThenHandOn;
+        auto slot = std::make_shared<Slot>();
+        slot->task = std::move(task);
+        std::lock_guard lock(mutex_);
+        in_order_.push_back(slot);
+        waiting_.push_back(slot);
+        // Threads start as they are needed, so a short run starts few.
+        if (idle_ == 0 && workers_.size() < jobs_) {
+            workers_.emplace_back([this] { work_loop(); });
+        } else {
+            work_ready_.notify_one();
         }
     }
 }

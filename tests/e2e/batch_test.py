@@ -5,6 +5,7 @@ import io
 import json
 import os
 import pty
+import select
 import struct
 import subprocess
 import sys
@@ -160,6 +161,30 @@ class BatchTest(unittest.TestCase):
                          b'standard input:3: earnings_after_dividends: "x" is not a figure\n')
         written = list(csv.DictReader(io.StringIO(done.stdout.decode())))
         self.assertEqual([row["company_name"] for row in written], ["A"])
+
+    def test_rows_that_come_slowly_are_written_as_they_come(self):
+        header = (b"equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,"
+                  b"debt_A,interest_rate_A\n")
+        row = b"1000,0.34,40,60,1000,150,100,0.05\n"
+        proc = subprocess.Popen([BINARY, "--batch", "--format", "jsonl", "--input", "csv", "-"],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, cwd=self.dir.name)
+        try:
+            proc.stdin.write(header + row)
+            proc.stdin.flush()
+            # The first row's object comes while the input is still open.
+            ready, _, _ = select.select([proc.stdout], [], [], 20)
+            self.assertTrue(ready, "no output before the end of the input")
+            self.assertEqual(json.loads(proc.stdout.readline())["file"], "-:2")
+            proc.stdin.write(row)
+            proc.stdin.close()
+            self.assertEqual(json.loads(proc.stdout.read())["file"], "-:3")
+            self.assertEqual(proc.wait(timeout=20), 0)
+        finally:
+            proc.kill()
+            proc.wait()
+            proc.stdout.close()
+            proc.stderr.close()
 
     def test_endless_input_is_refused_unread(self):
         done = self.batch("/dev/zero")
