@@ -238,16 +238,23 @@ TEST(BatchTable, ManyRowsComeOutTheSameOnOneThreadOrMany) {
     table += "0,0,0,100000000,0,100000000,100000000,0,,,,\n";
     const std::map<std::string, std::string> files{{"big.csv", table},
                                                    {"one.txt", kOneCategoryFile}};
+    const auto run_on = [&files](const std::string& jobs, const char* format, std::size_t piece) {
+        testing::MemoryBatchFiles memory(files, piece);
+        return testing::run_batch_with(
+            {"--jobs", jobs, "--format", format, "one.txt", "big.csv", "one.txt"}, memory);
+    };
     for (const char* format : {"listing", "json", "jsonl", "csv"}) {
         SCOPED_TRACE(format);
-        const BatchRun one =
-            run({"--jobs", "1", "--format", format, "one.txt", "big.csv", "one.txt"}, files);
-        const BatchRun many =
-            run({"--jobs=5", "--format", format, "one.txt", "big.csv", "one.txt"}, files);
+        const BatchRun one = run_on("1", format, 7);
         EXPECT_EQ(one.status, 1);
-        EXPECT_EQ(many.status, 1);
-        EXPECT_EQ(one.out, many.out);
-        EXPECT_EQ(one.err, many.err);
+        // Read a few bytes at a time, the rows go on as they come; read in
+        // whole blocks, many pieces of the table are under way at once.
+        for (const std::size_t piece : {std::size_t{7}, std::size_t{1} << 20}) {
+            const BatchRun many = run_on("5", format, piece);
+            EXPECT_EQ(many.status, 1);
+            EXPECT_EQ(one.out, many.out);
+            EXPECT_EQ(one.err, many.err);
+        }
     }
 }
 
