@@ -1,6 +1,7 @@
 # How merivs is linked for shipping, installed and packaged.
 #
-#   cmake --install build --prefix DIR     bin/, share/merivs/, share/man/man1/, share/doc/merivs/
+#   cmake --install build                  bin/, share/merivs/, share/man/man1/, share/doc/merivs/
+#                                          under CMAKE_INSTALL_PREFIX
 #   cmake --preset package && cmake --build --preset package && cpack --preset package
 #                                          build-package/merivs_<version>_<arch>.deb for /usr
 #
