@@ -100,7 +100,7 @@ include(CPack)
 # The build's program and the installed one, each started from an empty
 # folder; see the test for when the installed part is skipped.
 if(MERIVS_TESTS)
-  add_test(NAME e2e_install COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/install_test.py)
+  add_test(NAME e2e_install COMMAND ${MERIVS_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/install_test.py)
   set_tests_properties(e2e_install PROPERTIES
     ENVIRONMENT "MERIVS_BINARY=$<TARGET_FILE:merivs>;MERIVS_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
     SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS e2e)

@@ -26,13 +26,6 @@ def _import_pyte():
         return
     except ImportError:
         pass
-    # Debian's python3-pyte lives with the system interpreter; a different
-    # python3 first on PATH does not see it.
-    system_python = "/usr/bin/python3"
-    if os.path.realpath(sys.executable) != os.path.realpath(system_python) and \
-            os.path.exists(system_python) and not os.environ.get("MERIVS_E2E_REEXEC"):
-        os.environ["MERIVS_E2E_REEXEC"] = "1"
-        os.execv(system_python, [system_python] + sys.argv)
     if os.environ.get("CI"):
         # A skip would let CI pass without ever running these tests.
         print("FAIL: python3-pyte is not installed, and CI needs these tests to run")
