@@ -138,6 +138,32 @@ TEST(BatchRun, JsonNumbersReadBackToTheSameFloats) {
     EXPECT_NE(batch.out.find(growth), std::string::npos) << batch.out;
 }
 
+// JSON readers take "-0" for the integer 0, which has no sign.
+TEST(BatchRun, NegativeZeroKeepsItsSign) {
+    const std::string file =
+        "equity = 500\ntax_rate = 0.3\ndividends = 10\nearnings_after_dividends = 20\n"
+        "beginning_assets = 800\nebit = -0\ndebt = 300\ninterest_rate = -0\n";
+    const struct {
+        const char* format;
+        std::string ebit;
+    } cases[] = {
+        {"json", "\"ebit\": {\n        \"value\": -0.0,"},
+        {"jsonl", "\"ebit\":{\"value\":-0.0,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const BatchRun batch = run({"--format", c.format, "--explain", "a.txt"}, {{"a.txt", file}});
+        ASSERT_EQ(batch.status, 0) << batch.err;
+        EXPECT_NE(batch.out.find(c.ebit), std::string::npos) << batch.out;
+        // The input rate, and the ratio computed from the zero ebit.
+        const std::regex zero("\"(interest_rate|eoa)\": ?\\{[^}]*\"value\": ?-0\\.0,");
+        EXPECT_EQ(std::distance(std::sregex_iterator(batch.out.begin(), batch.out.end(), zero),
+                                std::sregex_iterator()),
+                  2);
+        EXPECT_FALSE(std::regex_search(batch.out, std::regex("-0[^.0-9]"))) << batch.out;
+    }
+}
+
 TEST(BatchRun, CsvPutsSeveralAnalysesSideBySide) {
     const std::string quoted = std::string(kSmall) + "company_name = Smith, \"Jones\" & Co\n";
     const BatchRun batch = run({"--format", "csv", "one.txt", "three.txt"},

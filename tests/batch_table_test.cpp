@@ -82,12 +82,17 @@ TEST(BatchTable, TheCsvOutputReadsBackToTheSameResults) {
         "equity = -999999936\ntax_rate = -1\ndividends = 0\nearnings_after_dividends = 1e-30\n"
         "beginning_assets = 0\nebit = 999999936\ndebt = 0.1, 7.038531e-26, -3.4e30\n"
         "interest_rate = -3.4028234e38, -1e-45, 0.99999994\n";
+    // Written "-0", which the program reads back as negative zero.
+    const std::string negative_zeros =
+        "equity = 500\ntax_rate = 0.3\ndividends = 10\nearnings_after_dividends = 20\n"
+        "beginning_assets = 800\nebit = -0\ndebt = 300\ninterest_rate = -0\n";
     for (const bool explain : {false, true}) {
-        std::vector<std::string> args{"--format", "csv", "a.txt", "b.txt", "c.txt"};
+        std::vector<std::string> args{"--format", "csv", "a.txt", "b.txt", "c.txt", "d.txt"};
         if (explain) args.insert(args.begin(), "--explain");
-        const BatchRun first =
-            run(args,
-                {{"a.txt", titled}, {"b.txt", kOneCategoryFile}, {"c.txt", explained_and_extreme}});
+        const BatchRun first = run(args, {{"a.txt", titled},
+                                          {"b.txt", kOneCategoryFile},
+                                          {"c.txt", explained_and_extreme},
+                                          {"d.txt", negative_zeros}});
         ASSERT_EQ(first.status, 0) << first.err;
         std::vector<std::string> again{"--format", "csv", "--input", "csv", "out"};
         if (explain) again.insert(again.begin(), "--explain");

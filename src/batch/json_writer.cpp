@@ -1,6 +1,7 @@
 #include "batch/json_writer.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "batch/figure_text.h"
@@ -84,6 +85,11 @@ void JsonWriter::string(std::string_view text) {
 
 void JsonWriter::number(float value) {
     before_value();
+    // JSON readers take "-0" for the integer 0, which has no sign.
+    if (value == 0.0f && std::signbit(value)) {
+        out_ += "-0.0";
+        return;
+    }
     char text[kFigureTextSize];
     out_.append(text, write_figure_text(text, value));
 }

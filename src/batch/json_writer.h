@@ -24,7 +24,8 @@ class JsonWriter {
     void key(std::string_view name);
     // A UTF-8 text; bytes that are not UTF-8 become U+FFFD.
     void string(std::string_view text);
-    // A finite float, written so that it reads back to the same float.
+    // A finite float, written so that it reads back to the same float;
+    // negative zero as -0.0, so that it stays a floating zero with its sign.
     void number(float value);
     void integer(int value);
     void boolean(bool value);
