@@ -55,7 +55,7 @@ void BM_BatchOneFile(benchmark::State& state, const char* format, bool explain) 
     OneText files;
     Discarded out;
     Discarded err;
-    for (auto _ : state) benchmark::DoNotOptimize(run_batch(args, files, out, err));
+    for (auto _ : state) benchmark::DoNotOptimize(run_batch(args, files, out, err, ""));
 }
 
 BENCHMARK_CAPTURE(BM_BatchOneFile, listing, "listing", false);

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OneText files(text);
     Collected out;
     Collected err;
-    const Run run{merivs::run_batch(args, files, out, err), out.text, err.text};
+    const Run run{merivs::run_batch(args, files, out, err, ""), out.text, err.text};
 
     const auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
     switch (run.status) {

@@ -72,11 +72,14 @@ class MemoryBatchFiles : public ByteInputs {
     bool standard_input_opened_ = false;
 };
 
+// What a batch usage error ends with; the program's own is its synopsis.
+inline constexpr std::string_view kUsage = "Usage: merivs --batch ...\n";
+
 inline BatchRun run_batch_with(const std::vector<std::string>& args, ByteInputs& files) {
     StringOutput out;
     StringOutput err;
     BatchRun run;
-    run.status = run_batch(args, files, out, err);
+    run.status = run_batch(args, files, out, err, kUsage);
     run.out = std::move(out.text);
     run.err = std::move(err.text);
     return run;

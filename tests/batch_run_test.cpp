@@ -272,7 +272,7 @@ TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
         const BatchRun batch = run(c.args, {});
         EXPECT_EQ(batch.status, 2);
         EXPECT_EQ(batch.out, "");
-        EXPECT_EQ(batch.err, "merivs: " + c.message + "\nTry 'merivs --help'.\n");
+        EXPECT_EQ(batch.err, "merivs: " + c.message + "\n" + std::string(testing::kUsage));
     }
 }
 

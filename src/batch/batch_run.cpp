@@ -29,7 +29,6 @@ namespace merivs {
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
-constexpr const char* kUsageHint = "Try 'merivs --help'.\n";
 
 // `text` with its control bytes as \xNN, so that a message quoting a file
 // or its contents cannot act on the terminal it is shown on.
@@ -469,12 +468,12 @@ int Batch::run() {
 }  // namespace
 
 int run_batch(const std::vector<std::string>& args, ByteInputs& files, ByteOutput& out,
-              ByteOutput& err) {
+              ByteOutput& err, std::string_view usage) {
     BatchOptions options;
     try {
         options = parse_batch_options(args);
     } catch (const BatchUsageError& error) {
-        err.write("merivs: " + printable(error.what()) + "\n" + kUsageHint);
+        err.write("merivs: " + printable(error.what()) + "\n" + std::string(usage));
         return kBatchInputStatus;
     }
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/byte_streams.h"
@@ -18,8 +19,10 @@ inline constexpr int kBatchInputStatus = 2;
 // A table on standard input cannot be read twice: its rows are written as
 // they come, and a bad row ends the run with status 2. An analysis whose
 // calculation overflows is left out with status 1. A failure to write
-// `out` ends the run with status 1.
+// `out` ends the run with status 1. A usage error is said as the program's
+// others are: one line naming what is wrong, then `usage` (the synopsis and
+// where to read more), with status 2.
 int run_batch(const std::vector<std::string>& args, ByteInputs& files, ByteOutput& out,
-              ByteOutput& err);
+              ByteOutput& err, std::string_view usage);
 
 }  // namespace merivs

@@ -29,6 +29,11 @@ constexpr const char* kSynopsis =
     "                      [--jobs N] [--input auto|analysis|csv] FILE...\n"
     "       merivs --help | --version\n";
 
+// What follows the message of every usage error, the screens' and batch mode's.
+std::string usage() {
+    return std::string(kSynopsis) + "Try 'merivs --help' for more information.\n";
+}
+
 constexpr const char* kDescription =
     "Merivantholm Sustainable-Growth Analysis: sustainable growth rate from a\n"
     "company's debts, equity, taxes, dividends and earnings, with a report on\n"
@@ -73,7 +78,7 @@ int run_batch_mode(const std::vector<std::string>& args) {
     merivs::FdByteOutput out(STDOUT_FILENO, OnFailure::kThrow);
     merivs::FdByteOutput err(STDERR_FILENO, OnFailure::kIgnore);
     try {
-        return merivs::run_batch(args, files, out, err);
+        return merivs::run_batch(args, files, out, err, usage());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "merivs: internal error: %s\n", error.what());
         return 1;
@@ -96,8 +101,7 @@ int main(int argc, char** argv) {
             return 0;
         case Action::kUsageError:
             std::fprintf(stderr, "merivs: %s\n", command.error.c_str());
-            std::fputs(kSynopsis, stderr);
-            std::fputs("Try 'merivs --help' for more information.\n", stderr);
+            std::fputs(usage().c_str(), stderr);
             return 2;
         case Action::kBatch:
             return run_batch_mode(command.batch_args);

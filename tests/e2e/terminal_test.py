@@ -22,10 +22,15 @@ class UntouchedTerminalTest(unittest.TestCase):
     def test_unknown_options_are_usage_errors(self):
         for args, message in [(["--frobnicate"], "merivs: unknown option '--frobnicate'"),
                               (["--version", "x"], "option '--version' takes no other"),
-                              (["M", "-x"], "merivs: unknown option '-x'")]:
+                              (["M", "-x"], "merivs: unknown option '-x'"),
+                              (["--batch"], "merivs: --batch needs at least one file"),
+                              (["--batch", "--jobs", "0", "a"], "merivs: --jobs takes a number")]:
             with self.subTest(args=args), Session(args=args) as s:
                 self.assert_refused(s, message)
-                self.assertIn(b"Usage: merivs [M]", bytes(s.output))
+                out = bytes(s.output)
+                self.assertIn(b"Usage: merivs [M]", out)
+                self.assertTrue(out.endswith(b"Try 'merivs --help' for more information.\r\n"),
+                                out)
 
     def test_terminals_that_cannot_address_the_cursor_are_refused(self):
         for term, message in [("dumb", "merivs: TERM=dumb cannot move the cursor"),
