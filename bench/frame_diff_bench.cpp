@@ -32,7 +32,7 @@ class NoPrinter : public PrinterPort {
 class NullFiles : public FileStore {
   public:
     std::optional<FoundFile> find(std::string_view) override { return std::nullopt; }
-    std::string read(const std::string&, std::size_t) override { return {}; }
+    std::string read_at(const std::string&, std::uint64_t, std::size_t) override { return {}; }
     void replace_with(const std::string&, const Contents&, Tail) override {}
 };
 

@@ -65,7 +65,7 @@ class ReplyKeys : public merivs::KeySource, public merivs::Display, public meriv
 class NullFiles : public merivs::FileStore {
   public:
     std::optional<merivs::FoundFile> find(std::string_view) override { return std::nullopt; }
-    std::string read(const std::string&, std::size_t) override { return {}; }
+    std::string read_at(const std::string&, std::uint64_t, std::size_t) override { return {}; }
     void replace_with(const std::string&, const Contents&, Tail) override {}
 };
 

@@ -51,7 +51,7 @@ class NullPrinter : public merivs::PrinterPort {
 class NullFiles : public merivs::FileStore {
   public:
     std::optional<merivs::FoundFile> find(std::string_view) override { return std::nullopt; }
-    std::string read(const std::string&, std::size_t) override { return {}; }
+    std::string read_at(const std::string&, std::uint64_t, std::size_t) override { return {}; }
     void replace_with(const std::string&, const Contents&, Tail) override {}
 };
 

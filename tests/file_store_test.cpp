@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -102,6 +104,12 @@ TEST_F(FileStoreTest, ReadGivesTheBytesExactlyOrTheMessage) {
     fs::create_directory("folder");
     EXPECT_EQ(store.read("plain.txt"), bytes);
     EXPECT_EQ(store.read("plain.txt", 3), bytes.substr(0, 3));
+    EXPECT_EQ(store.read_at("plain.txt", 2, 3), bytes.substr(2, 3));
+    EXPECT_EQ(store.read_at("plain.txt", 5, 100), bytes.substr(5));
+    for (const std::uint64_t past_the_end :
+         {std::uint64_t{7}, std::uint64_t{1} << 40, std::numeric_limits<std::uint64_t>::max()})
+        EXPECT_EQ(store.read_at("plain.txt", past_the_end, 3), "") << past_the_end;
+    EXPECT_EQ(failure_of([&] { store.read_at("missing.txt", 2, 3); }), failure::kFileNotFound);
     EXPECT_EQ(failure_of([&] { store.read("missing.txt"); }), failure::kFileNotFound);
     EXPECT_EQ(failure_of([&] { store.read("folder"); }), failure::kPathFileAccessError);
     EXPECT_EQ(failure_of([&] { store.read("gone/file"); }), failure::kFileNotFound);

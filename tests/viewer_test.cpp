@@ -269,6 +269,37 @@ TEST_F(ViewerTest, LineFeedAfterRow23IsReadAfterThePause) {
     EXPECT_EQ(waits[1][2], kPrompt);
 }
 
+// Memory stays the same whatever the file's size: the file is read a piece
+// at a time, and listed exactly as a small file of the same text.
+TEST_F(ViewerTest, ALargeFileIsReadInPiecesAndListedAsTheSameText) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    files.read_limit = kPiece;
+    const std::string text = lines(30, "\r\n");
+    // "Line 27" straddles the end of the first piece, after the first pause;
+    // dropped bytes fill the file up to the end of its third piece.
+    const std::size_t split = text.find("Line 27") + 3;
+    std::string large = text.substr(0, split);
+    large.append(kPiece - large.size(), '\x01');
+    large += text.substr(split);
+    large.append(3 * kPiece - large.size(), '\x01');
+    write_file("small.txt", text);
+    write_file("large.txt", large);
+    for (const std::string& at_pause : {std::string(" "), std::string(keys::kEscape)}) {
+        SCOPED_TRACE(at_pause == " " ? "paged on" : "stopped at the pause");
+        std::vector<std::vector<Page>> listings;
+        for (const char* name : {"small.txt", "large.txt"}) {
+            waits.clear();
+            keys.type(at_pause);
+            keys.type("x");
+            view(name);
+            EXPECT_EQ(keys.remaining(), 0u);
+            listings.push_back(waits);
+        }
+        ASSERT_EQ(listings[0].size(), 2u);
+        EXPECT_EQ(listings[1], listings[0]);
+    }
+}
+
 // A file found but then not read (refused, or gone since the search).
 TEST_F(ViewerTest, ReadFailureIsReportedAndTheViewerReturns) {
     write_file("locked.txt", "secret\r\n");

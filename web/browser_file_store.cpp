@@ -78,16 +78,21 @@ std::optional<FoundFile> BrowserFileStore::find(std::string_view name) {
     return std::nullopt;
 }
 
-std::string BrowserFileStore::read(const std::string& path, std::size_t limit) {
-    std::optional<std::string> bytes;
+std::string BrowserFileStore::read_at(const std::string& path, std::uint64_t offset,
+                                      std::size_t limit) {
+    std::optional<std::string> settings;
+    std::string_view bytes;
     if (is_settings(path)) {
-        bytes = stored_settings();
+        settings = stored_settings();
+        if (!settings) throw Failure(failure::kFileNotFound);
+        bytes = *settings;
     } else if (const BundledPage* page = bundled_page(path)) {
-        bytes = std::string(page->bytes);
+        bytes = page->bytes;
+    } else {
+        throw Failure(failure::kFileNotFound);
     }
-    if (!bytes) throw Failure(failure::kFileNotFound);
-    if (bytes->size() > limit) bytes->resize(limit);
-    return std::move(*bytes);
+    if (offset >= bytes.size()) return {};
+    return std::string(bytes.substr(static_cast<std::size_t>(offset), limit));
 }
 
 void BrowserFileStore::replace_with(const std::string& name, const Contents& make_contents,

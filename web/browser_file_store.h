@@ -18,7 +18,7 @@ class BrowserFileStore : public FileStore {
     explicit BrowserFileStore(std::string settings_name);
 
     std::optional<FoundFile> find(std::string_view name) override;
-    std::string read(const std::string& path, std::size_t limit) override;
+    std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
 
   private:

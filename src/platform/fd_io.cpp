@@ -79,11 +79,12 @@ ReadResult read_all(int fd, std::size_t limit) {
     }
 }
 
-ReadResult read_file(const std::string& path, std::size_t limit) {
+ReadResult read_file(const std::string& path, std::size_t limit, off_t offset) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0 || (offset != 0 && ::lseek(fd, offset, SEEK_SET) < 0)) {
         ReadResult failed;
         failed.error = errno;
+        if (fd >= 0) ::close(fd);
         return failed;
     }
     ReadResult result = read_all(fd, limit);

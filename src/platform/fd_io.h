@@ -41,8 +41,9 @@ WriteResult pwrite_all(int fd, std::string_view bytes, off_t offset);
 // most `limit` bytes; `more` says that the end lay beyond the limit.
 ReadResult read_all(int fd, std::size_t limit = kNoLimit);
 
-// The file named `path` read as read_all reads a descriptor.
-ReadResult read_file(const std::string& path, std::size_t limit = kNoLimit);
+// The file named `path` read as read_all reads a descriptor, from `offset`
+// on; beyond its start only a file that can seek is read.
+ReadResult read_file(const std::string& path, std::size_t limit = kNoLimit, off_t offset = 0);
 
 // Up to `length` bytes from `offset`, fewer where the file ends first.
 ReadResult pread_all(int fd, std::size_t length, off_t offset);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <limits>
 
 #include "platform/directory.h"
 #include "platform/fd_io.h"
@@ -69,8 +70,11 @@ std::optional<FoundFile> SystemFileStore::find(std::string_view name) {
     return std::nullopt;
 }
 
-std::string SystemFileStore::read(const std::string& path, std::size_t limit) {
-    fd_io::ReadResult file = fd_io::read_file(path, limit);
+std::string SystemFileStore::read_at(const std::string& path, std::uint64_t offset,
+                                     std::size_t limit) {
+    // No file reaches beyond the largest offset.
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return {};
+    fd_io::ReadResult file = fd_io::read_file(path, limit, static_cast<off_t>(offset));
     if (!file.ok()) throw Failure(failure_message(file.error, failure::kFileNotFound));
     return std::move(file.bytes);
 }

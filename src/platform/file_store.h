@@ -16,7 +16,7 @@ class SystemFileStore : public FileStore {
     explicit SystemFileStore(std::vector<std::string> page_folders = {});
 
     std::optional<FoundFile> find(std::string_view name) override;
-    std::string read(const std::string& path, std::size_t limit) override;
+    std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
 
   private:

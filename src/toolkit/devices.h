@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -64,8 +65,14 @@ class FileStore {
     // or a wildcard ('*', '?') is never found. The working folder is
     // searched first; an implementation may search further folders after it.
     virtual std::optional<FoundFile> find(std::string_view name) = 0;
-    // The file's bytes, at most `limit` of them.
-    virtual std::string read(const std::string& path, std::size_t limit = kWhole) = 0;
+    // The file's bytes from `offset` on, at most `limit` of them; none at or
+    // past its end. A file read in pieces takes memory for one piece only.
+    virtual std::string read_at(const std::string& path, std::uint64_t offset,
+                                std::size_t limit) = 0;
+    // The file's bytes from its start, at most `limit` of them.
+    std::string read(const std::string& path, std::size_t limit = kWhole) {
+        return read_at(path, 0, limit);
+    }
     using Contents = std::function<std::string()>;
 
     // Gives the file `name` (in the working folder, or a path) new contents,

@@ -38,7 +38,7 @@ class OffscreenConsole {
         std::optional<FoundFile> find(std::string_view) override {
             throw std::logic_error("offscreen console looked for a file");
         }
-        std::string read(const std::string&, std::size_t) override {
+        std::string read_at(const std::string&, std::uint64_t, std::size_t) override {
             throw std::logic_error("offscreen console read a file");
         }
         void replace_with(const std::string&, const Contents&, Tail) override {

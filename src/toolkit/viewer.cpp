@@ -1,5 +1,8 @@
 #include "toolkit/viewer.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
 #include "toolkit/failure.h"
@@ -15,37 +18,45 @@ constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kFirstShown = 32;
 constexpr const char* kMore = "more...";
 constexpr const char* kPressAnyKey = "Press any key to continue";
+// The file is read this much at a time, so that a file of any size takes
+// the same memory.
+constexpr std::size_t kPiece = 64 * 1024;
 
 bool shown(unsigned char byte) {
     return byte == kCarriageReturn || byte >= kFirstShown;
 }
 
 // Before every byte: the page is full once the next character would land
-// on row 24, so no text of the file ever stands there.
-void list_bytes(Console& console, const std::string& bytes) {
+// on row 24, so no text of the file ever stands there. False once ESCAPE
+// has stopped the listing.
+bool list_bytes(Console& console, const std::string& bytes) {
     for (const char byte : bytes) {
         if (console.cursor_row() == kPauseRow) {
             console.put_text(kMore);
             const bool stopped = console.wait_key() == keys::kEscape;
             console.clear_screen();
-            if (stopped) return;
+            if (stopped) return false;
         }
         // A key other than ESCAPE is lost here.
-        if (console.poll_key() == keys::kEscape) return;
+        if (console.poll_key() == keys::kEscape) return false;
         if (shown(static_cast<unsigned char>(byte))) console.put_text({&byte, 1});
     }
+    return true;
 }
 
-// A file that cannot be read after all (gone, refused) is reported in its place.
+// A file that cannot be read after all (gone, refused) is reported where
+// the listing stands.
 void list_file(Console& console, const std::string& path) {
-    std::string bytes;
-    try {
-        bytes = console.files().read(path);
-    } catch (const Failure& failure) {
-        console.put_line(failure.what());
-        return;
+    for (std::uint64_t offset = 0;; offset += kPiece) {
+        std::string piece;
+        try {
+            piece = console.files().read_at(path, offset, kPiece);
+        } catch (const Failure& failure) {
+            console.put_line(failure.what());
+            return;
+        }
+        if (!list_bytes(console, piece) || piece.size() < kPiece) return;
     }
-    list_bytes(console, bytes);
 }
 
 void show_file(Console& console, const std::string& file_name) {

@@ -1,5 +1,7 @@
 #include "support/headless.h"
 
+#include <stdexcept>
+
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
 
@@ -48,11 +50,17 @@ std::optional<FoundFile> MemoryFileStore::find(std::string_view name) {
     return std::nullopt;
 }
 
-std::string MemoryFileStore::read(const std::string& path, std::size_t limit) {
+std::string MemoryFileStore::read_at(const std::string& path, std::uint64_t offset,
+                                     std::size_t limit) {
+    if (limit > read_limit)
+        throw std::logic_error("a read of " + std::to_string(limit) + " bytes, more than " +
+                               std::to_string(read_limit));
     if (!fail_read.empty()) throw Failure(fail_read);
     const auto file = files.find(path);
     if (file == files.end()) throw Failure(failure::kFileNotFound);
-    return file->second.substr(0, limit);
+    const std::string& bytes = file->second;
+    if (offset >= bytes.size()) return {};
+    return bytes.substr(static_cast<std::size_t>(offset), limit);
 }
 
 void MemoryFileStore::replace_with(const std::string& name, const Contents& make_contents,

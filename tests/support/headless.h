@@ -78,11 +78,14 @@ class MemoryPrinter : public PrinterPort {
 class MemoryFileStore : public FileStore {
   public:
     std::optional<FoundFile> find(std::string_view name) override;
-    std::string read(const std::string& path, std::size_t limit) override;
+    std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
 
     std::map<std::string, std::string> files;
-    std::string fail_read;   // when set, read() throws Failure(fail_read)
+    std::string fail_read;  // when set, a read throws Failure(fail_read)
+    // A read asking for more bytes than this is a fault of the program: it
+    // throws std::logic_error, which no screen catches.
+    std::size_t read_limit = kWhole;
     std::string fail_open;   // when set, replace fails before the contents are made
     std::string fail_write;  // when set, replace fails after they are made, the file unchanged
     int contents_made = 0;   // how often replace asked for the contents
