@@ -33,20 +33,23 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"whatever"}, Action::kScreens, "whatever"},
         CommandCase{{"--help"}, Action::kHelp, ""}, CommandCase{{"-h"}, Action::kHelp, ""},
         CommandCase{{"--version"}, Action::kVersion, ""}, CommandCase{{"-V"}, Action::kVersion, ""},
-        CommandCase{{"--frobnicate"}, Action::kUsageError, "unknown option '--frobnicate'"},
-        CommandCase{{"-v"}, Action::kUsageError, "unknown option '-v'"},
-        CommandCase{{"-"}, Action::kUsageError, "unknown option '-'"},
-        CommandCase{{"M", "-x", "--y"}, Action::kUsageError, "unknown option '-x'"},
-        CommandCase{
-            {"--version", "x"}, Action::kUsageError, "option '--version' takes no other arguments"},
-        CommandCase{{"M", "-h"}, Action::kUsageError, "option '-h' takes no other arguments"},
+        CommandCase{{"--frobnicate"}, Action::kUsageError, "unknown option \"--frobnicate\""},
+        CommandCase{{"-v"}, Action::kUsageError, "unknown option \"-v\""},
+        CommandCase{{"-"}, Action::kUsageError, "unknown option \"-\""},
+        CommandCase{{"-\x1b[2J"}, Action::kUsageError, "unknown option \"-\\x1B[2J\""},
+        CommandCase{{"M", "-x", "--y"}, Action::kUsageError, "unknown option \"-x\""},
+        CommandCase{{"--version", "x"},
+                    Action::kUsageError,
+                    "option \"--version\" takes no other arguments"},
+        CommandCase{{"M", "-h"}, Action::kUsageError, "option \"-h\" takes no other arguments"},
         CommandCase{{"--help", "--version"},
                     Action::kUsageError,
-                    "option '--help' takes no other arguments"},
-        CommandCase{{"M", "--batch", "f"}, Action::kUsageError, "option '--batch' must come first"},
-        CommandCase{{"--format", "csv"}, Action::kUsageError, "option '--format' is for --batch"},
-        CommandCase{{"--jobs=4", "f"}, Action::kUsageError, "option '--jobs=4' is for --batch"},
-        CommandCase{{"--input", "csv"}, Action::kUsageError, "option '--input' is for --batch"}));
+                    "option \"--help\" takes no other arguments"},
+        CommandCase{
+            {"M", "--batch", "f"}, Action::kUsageError, "option \"--batch\" must come first"},
+        CommandCase{{"--format", "csv"}, Action::kUsageError, "option \"--format\" is for --batch"},
+        CommandCase{{"--jobs=4", "f"}, Action::kUsageError, "option \"--jobs=4\" is for --batch"},
+        CommandCase{{"--input", "csv"}, Action::kUsageError, "option \"--input\" is for --batch"}));
 
 TEST(CommandLineTest, BatchTakesEverythingAfterIt) {
     const CommandLine line = parse_command_line({"--batch", "--format", "csv", "-", "--help"});

@@ -1,8 +1,6 @@
 #include "batch/batch_run.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +21,7 @@
 #include "batch/listing_output.h"
 #include "batch/ordered_work.h"
 #include "toolkit/failure.h"
+#include "toolkit/printable_text.h"
 
 namespace merivs {
 
@@ -30,25 +29,8 @@ namespace {
 
 constexpr std::string_view kStandardInput = "-";
 
-// `text` with its control bytes as \xNN, so that a message quoting a file
-// or its contents cannot act on the terminal it is shown on.
-std::string printable(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            std::array<char, 5> escape{};
-            std::snprintf(escape.data(), escape.size(), "\\x%02X", byte);
-            shown += escape.data();
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 std::string display_name(std::string_view file) {
-    return file == kStandardInput ? "standard input" : printable(file);
+    return file == kStandardInput ? "standard input" : printable_text(file);
 }
 
 // A share of the inputs, worked on by one thread, and what came of it.
@@ -171,7 +153,7 @@ void Batch::refuse(Task& task, std::size_t input, int line, std::string_view mes
     task.err += display_name(name_of(input));
     if (line > 0) task.err += ":" + std::to_string(line);
     task.err += ": ";
-    task.err += printable(message);
+    task.err += printable_text(message);
     task.err += '\n';
     task.status = kBatchInputStatus;
     task.refused = true;
@@ -473,7 +455,7 @@ int run_batch(const std::vector<std::string>& args, ByteInputs& files, ByteOutpu
     try {
         options = parse_batch_options(args);
     } catch (const BatchUsageError& error) {
-        err.write("merivs: " + printable(error.what()) + "\n" + std::string(usage));
+        err.write("merivs: " + printable_text(error.what()) + "\n" + std::string(usage));
         return kBatchInputStatus;
     }
     try {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "toolkit/printable_text.h"
+
 namespace merivs {
 
 namespace {
@@ -30,7 +32,7 @@ CommandLine usage_error(std::string error) {
 
 // Why `arg`, which begins with "-", cannot stand where it does.
 std::string misplaced(const std::string& arg) {
-    const std::string quoted = "'" + arg + "'";
+    const std::string quoted = "\"" + printable_text(arg) + "\"";
     if (is_one_of(arg, kHelp) || is_one_of(arg, kVersion))
         return "option " + quoted + " takes no other arguments";
     if (arg == kBatch) return "option " + quoted + " must come first";

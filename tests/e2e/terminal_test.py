@@ -20,9 +20,9 @@ class UntouchedTerminalTest(unittest.TestCase):
         self.assertEqual(s.stty(), s.stty_before, "the terminal modes are as before")
 
     def test_unknown_options_are_usage_errors(self):
-        for args, message in [(["--frobnicate"], "merivs: unknown option '--frobnicate'"),
-                              (["--version", "x"], "option '--version' takes no other"),
-                              (["M", "-x"], "merivs: unknown option '-x'"),
+        for args, message in [(["--frobnicate"], 'merivs: unknown option "--frobnicate"'),
+                              (["--version", "x"], 'option "--version" takes no other'),
+                              (["M", "-x"], 'merivs: unknown option "-x"'),
                               (["--batch"], "merivs: --batch needs at least one file"),
                               (["--batch", "--jobs", "0", "a"], "merivs: --jobs takes a number")]:
             with self.subTest(args=args), Session(args=args) as s:
