@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <system_error>
+
+#include "batch/shortest_decimal.h"
 
 namespace merivs {
 
@@ -59,6 +62,7 @@ char* write_near(char* out, float value, int digits) {
 }  // namespace
 
 char* write_figure_text(char* out, float value) {
+    if (char* const end = write_shortest_quickly(out, value)) return end;
     char* const end = std::to_chars(out, out + kFigureTextSize, value).ptr;
     if (reads_back(out, end, value)) return end;
     for (int digits = 1; digits <= 17; ++digits)
@@ -83,13 +87,18 @@ FigureReply read_figure_text(std::string_view text) {
     const bool negative = first != last && *first == '-';
     if (first != last && (*first == '-' || *first == '+')) ++first;
     if (first != last && (is_digit(*first) || *first == '.')) {
-        double number = 0.0;
-        const auto [end, error] = std::from_chars(first, last, number, std::chars_format::general);
-        // from_chars reads "1." and ".5" as the reader does; a range error
-        // (beyond double, or below its subnormals) is left to the reader.
-        if (end == last && error == std::errc()) {
-            if (number > FLT_MAX) return {FigureReply::Outcome::kOverflow, 0.0f};
-            const auto figure = static_cast<float>(number);
+        std::optional<double> number = quick_decimal(first, last);
+        if (!number) {
+            double read = 0.0;
+            const auto [end, error] =
+                std::from_chars(first, last, read, std::chars_format::general);
+            // from_chars reads "1." and ".5" as the reader does; a range error
+            // (beyond double, or below its subnormals) is left to the reader.
+            if (end == last && error == std::errc()) number = read;
+        }
+        if (number) {
+            if (*number > FLT_MAX) return {FigureReply::Outcome::kOverflow, 0.0f};
+            const auto figure = static_cast<float>(*number);
             return {FigureReply::Outcome::kFigure, negative ? -figure : figure};
         }
     }

@@ -1,0 +1,231 @@
+#include "batch/shortest_decimal.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace merivs {
+
+namespace {
+
+// Every power of ten up to here is a double exactly.
+constexpr int kMaxExactPower = 22;
+constexpr std::array<double, kMaxExactPower + 1> kExactPowers = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxFloatDigits = 9;  // enough to tell any two floats apart
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// `number` times 10^power, rounded once; exact where `number` is.
+double scaled(double number, int power) {
+    return power < 0 ? number / kExactPowers[static_cast<std::size_t>(-power)]
+                     : number * kExactPowers[static_cast<std::size_t>(power)];
+}
+
+struct Decimal {
+    std::uint64_t digits = 0;
+    int power = 0;  // the value is digits x 10^power
+};
+
+// The shortest decimal that reads back as `magnitude`, and of those the
+// nearest; nothing where double precision cannot be sure of it.
+//
+// The float is scaled by a power of ten to nine whole digits, which is one
+// rounding: within 10^-7 of exact. So are the bounds of the decimals that
+// read back as it, half its unit either side. The shortest decimals within
+// the bounds are the whole numbers there with the most trailing zeros, and
+// of them the nearest is the scaled value rounded at that digit. Where a
+// rounding or a bound is closer than 10^-6 to call, another answer was
+// possible: nothing. Else the decimal is clear of the bounds by far more
+// than double precision's error, so it reads back through a double too, as
+// the program reads it.
+std::optional<Decimal> shortest_decimal(float magnitude) {
+    constexpr double kUnsure = 1e-6;
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    // At a power of two the float below is nearer than the one above, so
+    // its bounds are not even either side: left to std::to_chars.
+    if ((bits & 0x7FFFFFu) == 0) return std::nullopt;
+    const auto wide = static_cast<double>(magnitude);
+    // 2^binary <= magnitude, so 10^lead <= magnitude < 10^(lead + 1) for
+    // this lead or the next; log10(2) is a little over 78913 / 2^18.
+    const int binary = static_cast<int>(bits >> 23) - 127;
+    int lead = (binary * 78913) >> 18;
+    double units = 0.0;
+    for (;;) {
+        if (kMaxFloatDigits - 1 - lead < -kMaxExactPower ||
+            kMaxFloatDigits - 1 - lead > kMaxExactPower)
+            return std::nullopt;
+        units = scaled(wide, kMaxFloatDigits - 1 - lead);
+        if (units < kExactPowers[kMaxFloatDigits]) break;
+        ++lead;
+    }
+    const int shift = kMaxFloatDigits - 1 - lead;
+    const double next_up = static_cast<double>(std::bit_cast<float>(bits + 1));
+    const double half_unit = scaled((next_up - wide) / 2, shift);
+    // Scaled up by at most 10^12 the float's digits and its unit stay within
+    // 53 bits, so every figure below is exact and a tie is a tie: a rounding
+    // halfway goes to the even digit, and a decimal on a bound reads as the
+    // float there when the float is even (reading rounds halves to even).
+    const bool exact = shift >= 0 && shift <= 12;
+    const bool bounds_read_back = (bits & 1u) == 0;
+
+    // The whole numbers from `low` to `high` read back. Conversions, not
+    // std::floor or std::ceil, which are library calls on plain x86-64.
+    const double low_bound = units - half_unit;
+    const double high_bound = units + half_unit;
+    auto low = static_cast<std::uint32_t>(low_bound);
+    auto high = static_cast<std::uint32_t>(high_bound);
+    if (low_bound - static_cast<double>(low) < kUnsure ||
+        static_cast<double>(low + 1) - low_bound < kUnsure) {
+        if (!exact) return std::nullopt;
+    }
+    if (static_cast<double>(low) < low_bound ||
+        (static_cast<double>(low) == low_bound && !bounds_read_back))
+        ++low;
+    if (high_bound - static_cast<double>(high) < kUnsure ||
+        static_cast<double>(high + 1) - high_bound < kUnsure) {
+        if (!exact) return std::nullopt;
+    }
+    if (static_cast<double>(high) == high_bound && !bounds_read_back) --high;
+    if (high < low) return std::nullopt;
+
+    // The most trailing zeros a whole number from low to high has: while a
+    // multiple of the next power of ten is there.
+    std::uint32_t step = 1;
+    int removed = 0;
+    for (std::uint32_t above = high, below = low - 1;
+         removed < kMaxFloatDigits - 1 && above / 10 > below / 10; above /= 10, below /= 10) {
+        step *= 10;
+        ++removed;
+    }
+    // The multiple of `step` nearest to the scaled value.
+    const auto whole = static_cast<std::uint32_t>(units);
+    const double rest = static_cast<double>(whole % step) + (units - static_cast<double>(whole));
+    const double half = static_cast<double>(step) / 2;
+    bool round_up = rest > half;
+    if (std::fabs(rest - half) < kUnsure) {
+        if (!exact) return std::nullopt;
+        round_up = rest > half || (rest == half && whole / step % 2 == 1);
+    }
+    Decimal found{whole / step + (round_up ? 1u : 0u), removed - shift};
+    const std::uint64_t found_units = found.digits * step;
+    if (found_units < low || found_units > high) return std::nullopt;
+    while (found.digits % 10 == 0) {
+        found.digits /= 10;
+        ++found.power;
+    }
+    return found;
+}
+
+// The digits of `decimal` in fixed or scientific notation, whichever is
+// shorter, fixed where they are as long; a whole number in fixed notation
+// is written with every digit of `whole`, its exact value.
+char* write_plain(char* out, const Decimal& decimal, std::uint64_t whole) {
+    char digits[24];
+    char* const digits_end = std::to_chars(digits, digits + sizeof digits, decimal.digits).ptr;
+    const auto count = static_cast<int>(digits_end - digits);
+    const int lead = decimal.power + count - 1;
+    // A float's exponent has two digits: "e+NN" or "e-NN".
+    const int scientific_length = count + (count > 1 ? 1 : 0) + 4;
+    int fixed_length = 0;
+    if (decimal.power >= 0) {
+        fixed_length = lead + 1;
+    } else if (lead >= 0) {
+        fixed_length = count + 1;
+    } else {
+        fixed_length = count + 1 - lead;
+    }
+    if (fixed_length <= scientific_length) {
+        if (decimal.power >= 0) return std::to_chars(out, out + 24, whole).ptr;
+        if (lead >= 0) {
+            const auto whole_digits = static_cast<std::size_t>(lead + 1);
+            out = std::copy(digits, digits + whole_digits, out);
+            *out++ = '.';
+            return std::copy(digits + whole_digits, digits_end, out);
+        }
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -lead - 1, '0');
+        return std::copy(digits, digits_end, out);
+    }
+    *out++ = digits[0];
+    if (count > 1) {
+        *out++ = '.';
+        out = std::copy(digits + 1, digits_end, out);
+    }
+    *out++ = 'e';
+    *out++ = lead < 0 ? '-' : '+';
+    const int magnitude = lead < 0 ? -lead : lead;
+    if (magnitude < 10) *out++ = '0';
+    return std::to_chars(out, out + 4, magnitude).ptr;
+}
+
+}  // namespace
+
+std::optional<double> quick_decimal(const char* first, const char* last) {
+    constexpr int kMaxDigits = 15;  // a whole number below 2^53
+    constexpr int kMaxExponentDigits = 3;
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int power = 0;
+    const char* p = first;
+    const auto take_digit = [&] {
+        whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++digits;
+        ++p;
+    };
+    while (p != last && is_digit(*p) && digits <= kMaxDigits) take_digit();
+    if (p != last && *p == '.') {
+        ++p;
+        while (p != last && is_digit(*p) && digits <= kMaxDigits) {
+            take_digit();
+            --power;
+        }
+    }
+    if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+')) ++p;
+        int exponent = 0;
+        int exponent_digits = 0;
+        for (; p != last && is_digit(*p) && exponent_digits < kMaxExponentDigits;
+             ++p, ++exponent_digits)
+            exponent = exponent * 10 + (*p - '0');
+        if (exponent_digits == 0) return std::nullopt;
+        power += negative ? -exponent : exponent;
+    }
+    if (p != last || power < -kMaxExactPower || power > kMaxExactPower) return std::nullopt;
+    return scaled(static_cast<double>(whole), power);
+}
+
+char* write_shortest_quickly(char* out, float value) {
+    const float magnitude = std::fabs(value);
+    if (!(magnitude > 0.0f) || !std::isfinite(magnitude)) return nullptr;
+    if (std::signbit(value)) *out++ = '-';
+    // Below 2^24 every whole number is a float and its own shortest decimal.
+    if (magnitude < 16777216.0f &&
+        static_cast<float>(static_cast<std::uint32_t>(magnitude)) == magnitude) {
+        Decimal decimal{static_cast<std::uint32_t>(magnitude), 0};
+        const std::uint64_t whole = decimal.digits;
+        while (decimal.digits % 10 == 0) {
+            decimal.digits /= 10;
+            ++decimal.power;
+        }
+        return write_plain(out, decimal, whole);
+    }
+    const std::optional<Decimal> decimal = shortest_decimal(magnitude);
+    if (!decimal) return nullptr;
+    // The whole number's digits are needed only where it is below 10^15;
+    // beyond, nine digits in scientific notation are the shorter.
+    const std::uint64_t whole =
+        decimal->power >= 0 && magnitude < 1e15f ? static_cast<std::uint64_t>(magnitude) : 0;
+    return write_plain(out, *decimal, whole);
+}
+
+}  // namespace merivs

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace merivs {
+
+// The double nearest to a plain decimal (digits with an optional point, an
+// optional E exponent, no sign), where that is quick to find exactly: up to
+// 15 digits and a power of ten of at most 22 either way. Else nothing.
+std::optional<double> quick_decimal(const char* first, const char* last);
+
+// `value` as std::to_chars writes it in its plain form (the shortest digits
+// that read back, fixed or scientific notation, whichever is shorter), where
+// double precision finds them provably exactly and they read back through
+// the program's own reader too. Writes at most 24 characters and returns the
+// end; returns nullptr, having written nothing of use, where it cannot.
+char* write_shortest_quickly(char* out, float value);
+
+}  // namespace merivs

@@ -1,0 +1,96 @@
+#include "batch/shortest_decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace merivs {
+namespace {
+
+std::string plain_text(float value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+// What write_shortest_quickly writes, or "" where it leaves the float to
+// std::to_chars.
+std::string quick_text(float value) {
+    char text[32];
+    char* const end = write_shortest_quickly(text, value);
+    return end ? std::string(text, end) : std::string();
+}
+
+TEST(ShortestDecimal, WritesWhatToCharsWrites) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.3f, "0.3"},
+        {-0.0613f, "-0.0613"},
+        {498149.12f, "498149.12"},
+        {0.0017135972f, "0.0017135972"},
+        {5350358.5f, "5350358.5"},
+        // Whole numbers: every digit of the float in fixed notation, unless
+        // scientific notation is shorter.
+        {123456792.0f, "123456792"},
+        {131124216.0f, "131124216"},  // a bound of a shorter decimal is exactly a tie
+        {12000000.0f, "1.2e+07"},
+        {100000.0f, "1e+05"},
+        {10000.0f, "10000"},
+        {1e7f, "1e+07"},
+        {999999936.0f, "999999936"},
+        {1e-10f, "1e-10"},
+        {1.5e-5f, "1.5e-05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(plain_text(c.value), c.text);
+        EXPECT_EQ(quick_text(c.value), c.text);
+    }
+}
+
+TEST(ShortestDecimal, LeavesToToCharsWhatItCannotBeSureOf) {
+    // Zero, a power of two (its bounds are uneven), a subnormal and a float
+    // beyond the exact powers of ten.
+    for (const float value : {0.0f, -0.0f, 0.5f, 1e-45f, FLT_MAX, 1e35f})
+        EXPECT_EQ(quick_text(value), "") << plain_text(value);
+}
+
+TEST(ShortestDecimal, AgreesWithToCharsAcrossTheFloats) {
+    // Every float was checked once; a sweep keeps the check quick.
+    int written = 0;
+    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4093) {
+        const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        const std::string quick = quick_text(value);
+        if (quick.empty()) continue;
+        ++written;
+        ASSERT_EQ(quick, plain_text(value)) << std::hex << bits;
+    }
+    EXPECT_GT(written, 500'000);
+}
+
+TEST(ShortestDecimal, QuickDecimalIsTheNearestDouble) {
+    for (const char* text : {"0", "1.", ".5", "12345678.90", "0.0613", "1e22", "1e-22", "3.3e+07",
+                             "999999999999999", "12345678901234.5e-3"}) {
+        SCOPED_TRACE(text);
+        const char* const last = text + std::strlen(text);
+        const std::optional<double> quick = quick_decimal(text, last);
+        ASSERT_TRUE(quick);
+        double exact = 0.0;
+        std::from_chars(text, last, exact);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*quick), std::bit_cast<std::uint64_t>(exact));
+    }
+    // Too many digits or too large a power for one exact rounding, or not a
+    // plain decimal.
+    for (const char* text :
+         {"1234567890123456", "1e23", "1e-23", "1e", "1e+", ".", "", "1.2.3", "1e1000", "12a"})
+        EXPECT_FALSE(quick_decimal(text, text + std::strlen(text))) << text;
+}
+
+}  // namespace
+}  // namespace merivs
