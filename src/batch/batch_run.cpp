@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <optional>
@@ -348,9 +349,12 @@ void Batch::work_on_rows(Task& task) {
                 return;
             }
             if (!checking_) {
+                // Assigned in place, so that the name's room is kept from row to row.
+                char number[16];
+                char* const number_end = std::to_chars(number, number + sizeof number, line).ptr;
                 task.item.file = name_of(task.input);
                 task.item.file += ':';
-                task.item.file += std::to_string(line);
+                task.item.file.append(number, number_end);
                 task.item.data = task.analysis.data;
                 task.item.titles = task.analysis.titles;
                 analyse(task, task.input, line);
@@ -362,22 +366,29 @@ void Batch::work_on_rows(Task& task) {
 
 void Batch::analyse(Task& task, std::size_t input, int line) {
     BatchItem& item = task.item;
-    std::string shown = display_name(name_of(input));
-    if (line > 0) shown += ":" + std::to_string(line);
+    // Made only for a message: most analyses have none.
+    const auto shown = [&] {
+        std::string name = display_name(name_of(input));
+        if (line > 0) name += ":" + std::to_string(line);
+        return name;
+    };
     if (options_.explain) {
         item.warnings = analysis_warnings(item.data);
     } else {
         item.warnings.clear();
     }
     if (compute_growth(item.data) == GrowthOutcome::kOverflow) {
-        task.err += shown +
+        task.err += shown() +
                     ": Overflow: a step of the calculation leaves the single-precision range; "
                     "this analysis is left out\n";
         task.status = std::max(task.status, kBatchOverflowStatus);
         return;
     }
-    for (const std::string& warning : item.warnings)
-        task.err += shown + ": warning: " + warning + "\n";
+    if (!item.warnings.empty()) {
+        const std::string name = shown();
+        for (const std::string& warning : item.warnings)
+            task.err += name + ": warning: " + warning + "\n";
+    }
     switch (options_.format) {
         case BatchFormat::kListing:
             task.out += listing_output(item, options_.explain, options_.crlf);
