@@ -253,6 +253,29 @@ TEST(Growth, OverflowLeavesTheRecordUntouched) {
 
         EXPECT_EQ(compute_growth(c->data), GrowthOutcome::kOverflow);
         expect_identical(c->data, before);
+        AnalysisData scratch = testing::three_category_inputs();
+        EXPECT_EQ(compute_growth(c->data, scratch), GrowthOutcome::kOverflow);
+        expect_identical(c->data, before);
+    }
+}
+
+TEST(Growth, ScratchRecordGivesTheSameResultsRecordAfterRecord) {
+    AnalysisData one = with_categories({2e6f}, {0.07f});
+    one.equity = 5e6f;
+    one.beginning_assets = 7e6f;
+    one.ebit = 9e5f;
+    one.dividends = 1e5f;
+    one.earnings_after_dividends = 3e5f;
+    // Records of different sizes through one scratch record, as batch mode
+    // computes row after row.
+    AnalysisData scratch;
+    for (const AnalysisData& in : {testing::three_category_inputs(), one,
+                                   testing::three_category_inputs(), AnalysisData{}}) {
+        AnalysisData alone = in;
+        AnalysisData reused = in;
+        ASSERT_EQ(compute_growth(alone), GrowthOutcome::kComputed);
+        ASSERT_EQ(compute_growth(reused, scratch), GrowthOutcome::kComputed);
+        expect_identical(reused, alone);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/growth.h"
 
 #include <cmath>
+#include <utility>
 
 #include "analysis/analysis_data.h"
 #include "analysis/growth_product.h"
@@ -31,11 +32,8 @@ void substitute_zero(float& divisor) {
     if (divisor == 0.0f) divisor = ZERO_DIVISOR_SUBSTITUTE;
 }
 
-}  // namespace
-
-GrowthOutcome compute_growth(AnalysisData& data) {
-    // Worked on a copy so that an overflow leaves the record as it was.
-    AnalysisData d = data;
+// Every result of `d`, derived in place.
+GrowthOutcome derive(AnalysisData& d) {
     Steps steps;
 
     substitute_zero(d.beginning_assets);
@@ -67,9 +65,25 @@ GrowthOutcome compute_growth(AnalysisData& data) {
     d.growth_rate =
         steps.store(extended_product(d.retention_ratio, after_tax_factor, eoa_plus_leverage));
 
-    if (steps.overflowed()) return GrowthOutcome::kOverflow;
-    data = std::move(d);
-    return GrowthOutcome::kComputed;
+    return steps.overflowed() ? GrowthOutcome::kOverflow : GrowthOutcome::kComputed;
+}
+
+}  // namespace
+
+GrowthOutcome compute_growth(AnalysisData& data) {
+    // Worked on a copy so that an overflow leaves the record as it was.
+    AnalysisData d = data;
+    const GrowthOutcome outcome = derive(d);
+    if (outcome == GrowthOutcome::kComputed) data = std::move(d);
+    return outcome;
+}
+
+GrowthOutcome compute_growth(AnalysisData& data, AnalysisData& scratch) {
+    // Assigned, not constructed, so that the tables keep their room.
+    scratch = data;
+    const GrowthOutcome outcome = derive(scratch);
+    if (outcome == GrowthOutcome::kComputed) std::swap(data, scratch);
+    return outcome;
 }
 
 }  // namespace merivs

@@ -18,5 +18,9 @@ enum class GrowthOutcome {
 // record. Either every result (and substitute) is written, or, on
 // kOverflow, nothing is.
 [[nodiscard]] GrowthOutcome compute_growth(AnalysisData& data);
+// The same, worked in `scratch`, whose tables keep their room from call to
+// call, so that computing record after record allocates nothing; `scratch`
+// is left holding some other figures.
+[[nodiscard]] GrowthOutcome compute_growth(AnalysisData& data, AnalysisData& scratch);
 
 }  // namespace merivs

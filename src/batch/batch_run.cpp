@@ -61,6 +61,7 @@ struct Task {
     // Kept from use to use for their storage.
     AnalysisFile analysis;
     BatchItem item;
+    AnalysisData growth_scratch;
     std::vector<std::string_view> cells;
 
     void start(Kind new_kind, std::size_t new_input) {
@@ -377,7 +378,7 @@ void Batch::analyse(Task& task, std::size_t input, int line) {
     } else {
         item.warnings.clear();
     }
-    if (compute_growth(item.data) == GrowthOutcome::kOverflow) {
+    if (compute_growth(item.data, task.growth_scratch) == GrowthOutcome::kOverflow) {
         task.err += shown() +
                     ": Overflow: a step of the calculation leaves the single-precision range; "
                     "this analysis is left out\n";
