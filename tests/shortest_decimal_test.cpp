@@ -75,8 +75,9 @@ TEST(ShortestDecimal, AgreesWithToCharsAcrossTheFloats) {
 }
 
 TEST(ShortestDecimal, QuickDecimalIsTheNearestDouble) {
-    for (const char* text : {"0", "1.", ".5", "12345678.90", "0.0613", "1e22", "1e-22", "3.3e+07",
-                             "999999999999999", "12345678901234.5e-3"}) {
+    for (const char* text :
+         {"0", "1.", ".5", "12345678.90", "0.0613", "1e22", "1e-22", "3.3e+07", "999999999999999",
+          "12345678", "1234567.8", "87654321e-3", "12345678901234.5e-3"}) {
         SCOPED_TRACE(text);
         const char* const last = text + std::strlen(text);
         const std::optional<double> quick = quick_decimal(text, last);
@@ -87,8 +88,8 @@ TEST(ShortestDecimal, QuickDecimalIsTheNearestDouble) {
     }
     // Too many digits or too large a power for one exact rounding, or not a
     // plain decimal.
-    for (const char* text :
-         {"1234567890123456", "1e23", "1e-23", "1e", "1e+", ".", "", "1.2.3", "1e1000", "12a"})
+    for (const char* text : {"1234567890123456", "1e23", "1e-23", "1e", "1e+", ".", "", "1.2.3",
+                             "1e1000", "12a", "1234a678", "12345678a", "1234567:"})
         EXPECT_FALSE(quick_decimal(text, text + std::strlen(text))) << text;
 }
 

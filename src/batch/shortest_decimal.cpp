@@ -21,6 +21,25 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Whether the eight characters at `text` are all digits, and if so their
+// value, worked on all eight at once as one 64-bit word (the way fast
+// number parsers do): a digit less '0' is 0..9 and, plus 0x46, stays below
+// 0x80 in its byte; then pairs, fours and eights of digits are combined by
+// multiplication. Written for a little-endian machine; elsewhere it says no.
+bool eight_digits(const char* text, std::uint32_t& value) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    const std::uint64_t less_zero = word - 0x3030303030303030u;
+    if (((word + 0x4646464646464646u) | less_zero) & 0x8080808080808080u) return false;
+    std::uint64_t pairs = less_zero * 10 + (less_zero >> 8);
+    pairs = (((pairs & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((pairs >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+    value = static_cast<std::uint32_t>(pairs);
+    return true;
+}
+
 // `number` times 10^power, rounded once; exact where `number` is.
 double scaled(double number, int power) {
     return power < 0 ? number / kExactPowers[static_cast<std::size_t>(-power)]
@@ -179,6 +198,13 @@ std::optional<double> quick_decimal(const char* first, const char* last) {
         ++digits;
         ++p;
     };
+    // An amount's whole digits, eight at a time where there are as many.
+    std::uint32_t eight = 0;
+    if (last - p >= 8 && eight_digits(p, eight)) {
+        whole = eight;
+        digits = 8;
+        p += 8;
+    }
     while (p != last && is_digit(*p) && digits <= kMaxDigits) take_digit();
     if (p != last && *p == '.') {
         ++p;
