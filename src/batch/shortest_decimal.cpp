@@ -141,13 +141,31 @@ std::optional<Decimal> shortest_decimal(float magnitude) {
     return found;
 }
 
+int digit_count(std::uint64_t number) {
+    int count = 1;
+    for (; number >= 10; number /= 10) ++count;
+    return count;
+}
+
+// The `count` digits of `number` ending at `end`, two at a time.
+void write_digits(char* end, std::uint64_t number, int count) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (; count >= 2; count -= 2, number /= 100) {
+        const std::size_t pair = static_cast<std::size_t>(number % 100) * 2;
+        *--end = kPairs[pair + 1];
+        *--end = kPairs[pair];
+    }
+    if (count == 1) *--end = static_cast<char>('0' + number);
+}
+
 // The digits of `decimal` in fixed or scientific notation, whichever is
 // shorter, fixed where they are as long; a whole number in fixed notation
 // is written with every digit of `whole`, its exact value.
 char* write_plain(char* out, const Decimal& decimal, std::uint64_t whole) {
-    char digits[24];
-    char* const digits_end = std::to_chars(digits, digits + sizeof digits, decimal.digits).ptr;
-    const auto count = static_cast<int>(digits_end - digits);
+    const int count = digit_count(decimal.digits);
     const int lead = decimal.power + count - 1;
     // A float's exponent has two digits: "e+NN" or "e-NN".
     const int scientific_length = count + (count > 1 ? 1 : 0) + 4;
@@ -160,28 +178,32 @@ char* write_plain(char* out, const Decimal& decimal, std::uint64_t whole) {
         fixed_length = count + 1 - lead;
     }
     if (fixed_length <= scientific_length) {
-        if (decimal.power >= 0) return std::to_chars(out, out + 24, whole).ptr;
+        if (decimal.power >= 0) {
+            write_digits(out + fixed_length, whole, fixed_length);
+            return out + fixed_length;
+        }
         if (lead >= 0) {
-            const auto whole_digits = static_cast<std::size_t>(lead + 1);
-            out = std::copy(digits, digits + whole_digits, out);
-            *out++ = '.';
-            return std::copy(digits + whole_digits, digits_end, out);
+            // The digits one place on, then the whole ones back before the point.
+            write_digits(out + count + 1, decimal.digits, count);
+            std::memmove(out, out + 1, static_cast<std::size_t>(lead + 1));
+            out[lead + 1] = '.';
+            return out + count + 1;
         }
         *out++ = '0';
         *out++ = '.';
         out = std::fill_n(out, -lead - 1, '0');
-        return std::copy(digits, digits_end, out);
+        write_digits(out + count, decimal.digits, count);
+        return out + count;
     }
-    *out++ = digits[0];
-    if (count > 1) {
-        *out++ = '.';
-        out = std::copy(digits + 1, digits_end, out);
-    }
+    write_digits(out + count + 1, decimal.digits, count);
+    out[0] = out[1];
+    out[1] = '.';
+    out += count > 1 ? count + 1 : 1;
     *out++ = 'e';
     *out++ = lead < 0 ? '-' : '+';
     const int magnitude = lead < 0 ? -lead : lead;
-    if (magnitude < 10) *out++ = '0';
-    return std::to_chars(out, out + 4, magnitude).ptr;
+    write_digits(out + 2, static_cast<std::uint64_t>(magnitude), 2);
+    return out + 2;
 }
 
 }  // namespace
