@@ -10,7 +10,16 @@
 namespace merivs {
 
 namespace {
+
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// ASCII that a JSON string holds as it is: neither a control character, a
+// quote nor a backslash.
+bool needs_no_escape(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
 }  // namespace
 
 void JsonWriter::new_line() {
@@ -67,6 +76,12 @@ void JsonWriter::string(std::string_view text) {
     before_value();
     out_ += '"';
     for (std::size_t pos = 0; pos < text.size();) {
+        // A run of ASCII that needs no escape goes out as it is, in one piece.
+        std::size_t plain_end = pos;
+        while (plain_end < text.size() && needs_no_escape(text[plain_end])) ++plain_end;
+        out_.append(text, pos, plain_end - pos);
+        pos = plain_end;
+        if (pos == text.size()) break;
         const std::optional<char32_t> code_point = utf8::next_code_point(text, pos);
         const char32_t c = code_point.value_or(kReplacementCharacter);
         if (c == '"' || c == '\\') {
