@@ -43,6 +43,19 @@ def file_pages(session, name):
         return pages(f.read())
 
 
+def each_entry_opened(session):
+    """Opens each information entry in turn from the main menu and gives its
+    row, file name and pages; the caller brings the menu back each time."""
+    wait_main_screen(session)
+    at = 3
+    for row, name in ENTRIES:
+        move_bar(session, row, from_row=at)
+        at = row
+        shown = file_pages(session, name)
+        session.send(ENTER)
+        yield row, name, shown
+
+
 class InfoPagesTest(unittest.TestCase):
     def assert_page(self, s, rows, name):
         for r in range(1, len(rows) + 1):
@@ -51,14 +64,8 @@ class InfoPagesTest(unittest.TestCase):
 
     def test_each_entry_shows_its_file_and_returns_to_the_menu(self):
         with Session() as s:
-            wait_main_screen(s)
-            at = 3
-            for row, name in ENTRIES:
+            for row, name, shown in each_entry_opened(s):
                 with self.subTest(file=name):
-                    move_bar(s, row, from_row=at)
-                    at = row
-                    shown = file_pages(s, name)
-                    s.send(ENTER)
                     if len(shown) > 1:
                         s.wait_text(24, 1, "more...")
                         self.assert_page(s, shown[0], name)
@@ -81,14 +88,8 @@ class InfoPagesTest(unittest.TestCase):
 
     def test_every_page_of_every_file_is_seen_from_its_first_line(self):
         with Session() as s:
-            wait_main_screen(s)
-            at = 3
-            for row, name in ENTRIES:
+            for row, name, shown in each_entry_opened(s):
                 with self.subTest(file=name):
-                    move_bar(s, row, from_row=at)
-                    at = row
-                    shown = file_pages(s, name)
-                    s.send(ENTER)
                     for number, rows in enumerate(shown[:-1], start=1):
                         s.wait_for(lambda: s.shows(24, 1, "more...") and
                                    s.row(1).rstrip() == rows[0].rstrip(),
