@@ -1,6 +1,8 @@
 #include "batch/csv_records.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "batch/batch_io.h"
@@ -18,6 +20,48 @@ const char* find(const std::string& text, std::size_t from, char c) {
     return static_cast<const char*>(std::memchr(text.data() + from, c, text.size() - from));
 }
 
+// Rows are looked at eight bytes at a time: a word's bytes equal to a given
+// one are found exactly, with no carry from one byte into the next.
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t load_word(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// The high bit of every byte of `word` that is zero.
+std::uint64_t zero_bytes(std::uint64_t word) {
+    return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
+}
+
+std::uint64_t bytes_equal(std::uint64_t word, char c) {
+    return zero_bytes(word ^ (kHighBits / 0x80 * static_cast<unsigned char>(c)));
+}
+
+std::ptrdiff_t count_line_feeds(const char* from, const char* to) {
+    std::ptrdiff_t count = 0;
+    // Each byte of a word's matches holds 0 or 1; the multiplication sums them into the top byte.
+    for (; to - from >= 8; from += 8)
+        count += static_cast<std::ptrdiff_t>(
+            ((bytes_equal(load_word(from), '\n') >> 7) * (kHighBits >> 7)) >> 56);
+    return count + std::count(from, to, '\n');
+}
+
+// The first comma, line feed or quote at or after `from`, or `size`.
+std::size_t plain_cell_end(const char* data, std::size_t from, std::size_t size) {
+    for (; size - from >= 8; from += 8) {
+        const std::uint64_t word = load_word(data + from);
+        const std::uint64_t stops =
+            bytes_equal(word, ',') | bytes_equal(word, '\n') | bytes_equal(word, '"');
+        if (stops != 0) return from + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    }
+    while (from < size && data[from] != ',' && data[from] != '\n' && data[from] != '"') ++from;
+    return from;
+}
+
 }  // namespace
 
 std::size_t CsvRecords::fill() {
@@ -27,6 +71,7 @@ std::size_t CsvRecords::fill() {
         buffer_.erase(0, begin_);
         boundary_ -= begin_;
         scanned_ -= begin_;
+        no_quote_until_ = std::max(no_quote_until_, begin_) - begin_;
         begin_ = 0;
     }
     const std::size_t old_size = buffer_.size();
@@ -53,8 +98,10 @@ void CsvRecords::scan(std::size_t want) {
             in_quotes_ = false;
             continue;
         }
-        const char* quote = find(buffer_, scanned_, '"');
+        // A quote looked for and not found is not looked for again.
+        const char* quote = find(buffer_, std::max(scanned_, no_quote_until_), '"');
         const std::size_t stop = quote ? static_cast<std::size_t>(quote - data) : buffer_.size();
+        no_quote_until_ = stop;
         const std::size_t from = std::max(scanned_, want);
         if (from < stop) {
             if (const void* end = std::memchr(data + from, '\n', stop - from)) {
@@ -74,9 +121,7 @@ void CsvRecords::scan(std::size_t want) {
 }
 
 void CsvRecords::fail_at_boundary(const char* message) const {
-    const auto line =
-        line_ + std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
-                           buffer_.begin() + static_cast<std::ptrdiff_t>(boundary_), '\n');
+    const auto line = line_ + count_line_feeds(buffer_.data() + begin_, buffer_.data() + boundary_);
     throw AnalysisFileError(static_cast<int>(line), message);
 }
 
@@ -135,7 +180,7 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
     if (boundary_ == begin_) return false;
     records.assign(buffer_, begin_, boundary_ - begin_);
     first_line = line_;
-    line_ += static_cast<int>(std::count(records.begin(), records.end(), '\n'));
+    line_ += static_cast<int>(count_line_feeds(records.data(), records.data() + records.size()));
     begin_ = boundary_;
     return true;
 }
@@ -164,21 +209,24 @@ bool split_record(std::string& text, std::size_t& pos, std::vector<std::string_v
             const std::size_t start = write;
             ++read;
             for (;;) {
+                const void* found = std::memchr(data + read, '"', size - read);
+                const std::size_t quote =
+                    found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+                lines += static_cast<int>(count_line_feeds(data + read, data + quote));
+                if (write != read) std::memmove(data + write, data + read, quote - read);
+                write += quote - read;
+                read = quote;
                 if (read == size) {
                     error = "a quoted cell is not closed";
                     return false;
                 }
-                if (data[read] == '"') {
-                    if (read + 1 < size && data[read + 1] == '"') {
-                        data[write++] = '"';
-                        read += 2;
-                        continue;
-                    }
-                    ++read;
-                    break;
+                if (read + 1 < size && data[read + 1] == '"') {
+                    data[write++] = '"';
+                    read += 2;
+                    continue;
                 }
-                if (data[read] == '\n') ++lines;
-                data[write++] = data[read++];
+                ++read;
+                break;
             }
             cells.emplace_back(data + start, write - start);
             if (read < size && data[read] == '\r' && read + 1 < size && data[read + 1] == '\n')
@@ -189,12 +237,10 @@ bool split_record(std::string& text, std::size_t& pos, std::vector<std::string_v
             }
         } else {
             const std::size_t start = read;
-            while (read < size && data[read] != ',' && data[read] != '\n') {
-                if (data[read] == '"') {
-                    error = "a quote inside a cell that does not start with one";
-                    return false;
-                }
-                ++read;
+            read = plain_cell_end(data, read, size);
+            if (read < size && data[read] == '"') {
+                error = "a quote inside a cell that does not start with one";
+                return false;
             }
             std::size_t end = read;
             if (end > start && data[end - 1] == '\r' && (read == size || data[read] == '\n')) --end;

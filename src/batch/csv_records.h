@@ -39,9 +39,10 @@ class CsvRecords {
 
     ByteInput& input_;
     std::string buffer_;
-    std::size_t begin_ = 0;     // the first byte not yet handed out
-    std::size_t boundary_ = 0;  // the end of the last whole record found
-    std::size_t scanned_ = 0;   // bytes looked at for quotes and line ends
+    std::size_t begin_ = 0;           // the first byte not yet handed out
+    std::size_t boundary_ = 0;        // the end of the last whole record found
+    std::size_t scanned_ = 0;         // bytes looked at for quotes and line ends
+    std::size_t no_quote_until_ = 0;  // no quote from `scanned_` up to this
     bool in_quotes_ = false;
     bool at_end_ = false;
     bool paused_ = false;
