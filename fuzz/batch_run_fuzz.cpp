@@ -6,57 +6,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch_harness.h"
 #include "fuzz_check.h"
-#include "toolkit/byte_streams.h"
 
 namespace {
 
 using merivs::fuzz::check;
-
-// Every name opens the one text, given out a few bytes per read.
-class OneText : public merivs::ByteInputs {
-  public:
-    explicit OneText(const std::string& text) : text_(text) {}
-    std::unique_ptr<merivs::ByteInput> open(const std::string&) override {
-        return std::make_unique<Input>(text_);
-    }
-
-  private:
-    class Input : public merivs::ByteInput {
-      public:
-        explicit Input(const std::string& text) : text_(text) {}
-        std::size_t read(char* buffer, std::size_t size) override {
-            const std::size_t count = std::min({size, std::size_t{5}, text_.size() - pos_});
-            std::copy_n(text_.data() + pos_, count, buffer);
-            pos_ += count;
-            return count;
-        }
-        bool rereadable() const override { return true; }
-
-      private:
-        const std::string& text_;
-        std::size_t pos_ = 0;
-    };
-    const std::string& text_;
-};
-
-class Collected : public merivs::ByteOutput {
-  public:
-    void write(std::string_view bytes) override { text += bytes; }
-    std::string text;
-};
-
-struct Run {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 constexpr const char* kFormats[] = {"listing", "disk", "json", "csv"};
 
@@ -75,10 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> args{"--jobs", (choice & 16) != 0 ? "3" : "1", "--format", format};
     if (explain) args.emplace_back("--explain");
     args.push_back(name);
-    OneText files(text);
-    Collected out;
-    Collected err;
-    const Run run{merivs::run_batch(args, files, out, err, ""), out.text, err.text};
+    // The text given out a few bytes per read, so that records straddle the reads.
+    merivs::testing::MemoryBatchFiles files({{name, text}}, 5);
+    const merivs::testing::BatchRun run = merivs::testing::run_batch_with(args, files);
 
     const auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
     switch (run.status) {
