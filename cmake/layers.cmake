@@ -21,7 +21,6 @@ set(MERIVS_LAYER_LINKS_shell reports analysis toolkit)
 # src/<layer>/*.cpp, linking the layers its arrows name (made first).
 function(merivs_layer layer)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.cpp)
-  list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/shell/main.cpp)
   set(root ${MERIVS_LAYER_ROOTS}/${layer})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${layer} ${root}/${layer} SYMBOLIC)

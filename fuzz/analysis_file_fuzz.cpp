@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis_file.h"
 #include "analysis/figure_limits.h"
-#include "batch/analysis_file.h"
 #include "fuzz_check.h"
 #include "toolkit/line_editor.h"
 

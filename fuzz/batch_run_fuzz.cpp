@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "batch/batch_run.h"
-#include "batch_harness.h"
 #include "fuzz_check.h"
+#include "support/batch_harness.h"
 
 namespace {
 

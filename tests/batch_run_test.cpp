@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "batch/figure_text.h"
-#include "batch_harness.h"
 #include "shell/app.h"
 #include "shell/program.h"
+#include "support/batch_harness.h"
 #include "support/headless.h"
 #include "support/report_example.h"
 #include "support/temp_dir.h"
+#include "toolkit/figure_text.h"
 #include "toolkit/keys.h"
 
 namespace merivs {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/csv_records.h"
-#include "batch_harness.h"
+#include "support/batch_harness.h"
 
 namespace merivs {
 namespace {

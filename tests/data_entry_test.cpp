@@ -12,8 +12,8 @@
 
 #include "analysis/analysis_data.h"
 #include "analysis/growth.h"
+#include "analysis/report_titles.h"
 #include "reports/report_menu.h"
-#include "reports/report_titles.h"
 #include "support/headless.h"
 #include "toolkit/keys.h"
 #include "toolkit/user_colors.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "batch_harness.h"
+#include "support/batch_harness.h"
 #include "support/temp_dir.h"
 
 namespace merivs {

@@ -1,4 +1,4 @@
-#include "batch/figure_text.h"
+#include "toolkit/figure_text.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "analysis/analysis_data.h"
-#include "batch/figure_text.h"
+#include "toolkit/figure_text.h"
 
 namespace merivs {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/analysis_data.h"
-#include "reports/report_titles.h"
+#include "analysis/report_titles.h"
 
 namespace merivs {
 

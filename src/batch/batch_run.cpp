@@ -9,8 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include "analysis/analysis_file.h"
 #include "analysis/growth.h"
-#include "batch/analysis_file.h"
 #include "batch/analysis_warnings.h"
 #include "batch/batch_io.h"
 #include "batch/batch_item.h"

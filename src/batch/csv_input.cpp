@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "analysis/figure_fields.h"
 #include "analysis/figure_limits.h"
 #include "batch/csv_columns.h"
-#include "batch/figure_fields.h"
 
 namespace merivs {
 

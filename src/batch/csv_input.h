@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/analysis_file.h"
+#include "analysis/analysis_file.h"
 
 namespace merivs {
 

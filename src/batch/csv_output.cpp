@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "analysis/analysis_data.h"
+#include "analysis/figure_fields.h"
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
 #include "batch/csv_columns.h"
-#include "batch/figure_fields.h"
-#include "batch/figure_text.h"
 #include "toolkit/cp437.h"
+#include "toolkit/figure_text.h"
 
 namespace merivs {
 

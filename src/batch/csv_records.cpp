@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "analysis/input_rules.h"
 #include "batch/batch_io.h"
-#include "batch/input_rules.h"
 
 namespace merivs {
 

@@ -10,7 +10,7 @@
 
 #include "analysis/analysis_data.h"
 #include "analysis/growth_breakdown.h"
-#include "batch/figure_text.h"
+#include "toolkit/figure_text.h"
 
 namespace merivs {
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "analysis/analysis_data.h"
+#include "analysis/figure_fields.h"
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
-#include "batch/figure_fields.h"
 #include "batch/json_writer.h"
 #include "toolkit/cp437.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "batch/figure_text.h"
+#include "toolkit/figure_text.h"
 #include "toolkit/utf8.h"
 
 namespace merivs {

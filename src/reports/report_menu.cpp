@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "analysis/report_titles.h"
 #include "reports/disk_report.h"
 #include "reports/printer_report.h"
-#include "reports/report_titles.h"
 #include "reports/screen_report.h"
 #include "toolkit/console.h"
 #include "toolkit/keys.h"

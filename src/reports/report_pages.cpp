@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_data.h"
-#include "reports/report_titles.h"
+#include "analysis/report_titles.h"
 #include "toolkit/console.h"
 #include "toolkit/figure_format.h"
 #include "toolkit/printer_stream.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analysis/analysis_data.h"
-#include "reports/report_titles.h"
+#include "analysis/report_titles.h"
 #include "shell/menu.h"
 #include "toolkit/user_colors.h"
 

@@ -6,7 +6,7 @@
 
 #include "analysis/analysis_data.h"
 #include "analysis/growth.h"
-#include "reports/report_titles.h"
+#include "analysis/report_titles.h"
 
 namespace merivs::testing {
 

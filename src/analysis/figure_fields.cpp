@@ -1,4 +1,4 @@
-#include "batch/figure_fields.h"
+#include "analysis/figure_fields.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "batch/shortest_decimal.h"
+#include "toolkit/shortest_decimal.h"
 
 #include <array>
 #include <bit>

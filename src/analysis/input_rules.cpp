@@ -1,4 +1,4 @@
-#include "batch/input_rules.h"
+#include "analysis/input_rules.h"
 
 #include <array>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "analysis/figure_limits.h"
-#include "batch/figure_text.h"
 #include "toolkit/cp437.h"
+#include "toolkit/figure_text.h"
 #include "toolkit/line_editor.h"
 #include "toolkit/utf8.h"
 

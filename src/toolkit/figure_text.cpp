@@ -1,4 +1,4 @@
-#include "batch/figure_text.h"
+#include "toolkit/figure_text.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <system_error>
 
-#include "batch/shortest_decimal.h"
+#include "toolkit/shortest_decimal.h"
 
 namespace merivs {
 

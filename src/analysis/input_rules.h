@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/figure_fields.h"
+#include "analysis/figure_fields.h"
 
 namespace merivs {
 

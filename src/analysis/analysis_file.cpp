@@ -1,4 +1,4 @@
-#include "batch/analysis_file.h"
+#include "analysis/analysis_file.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "analysis/analysis_data.h"
-#include "batch/input_rules.h"
-#include "reports/report_titles.h"
+#include "analysis/input_rules.h"
+#include "analysis/report_titles.h"
 
 namespace merivs {
 
