@@ -5,7 +5,7 @@
 #include "shell/menu.h"
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
-#include "toolkit/hibar.h"
+#include "toolkit/highlight_bar.h"
 #include "toolkit/user_colors.h"
 
 namespace merivs {
@@ -53,8 +53,8 @@ MenuScreens menu_screens() {
     draw_main_screen(console, colors, 3, "");
     MenuScreens screens;
     screens.bar_on_row_3 = console.screen();
-    HIBAR(console, menu::bar_run(3), colors.pair(), kPanelFace);
-    HIBAR(console, menu::bar_run(4), colors.pair(), kHighlightBar);
+    highlight_run(console, menu::bar_run(3), colors.pair(), kPanelFace);
+    highlight_run(console, menu::bar_run(4), colors.pair(), kHighlightBar);
     screens.bar_on_row_4 = console.screen();
     return screens;
 }

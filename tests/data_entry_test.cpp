@@ -99,7 +99,7 @@ TEST_F(DataEntryTest, FormShowsTheLabelsAndWaitsForEnterOrEscape) {
     hc.keys.type("x");
     hc.keys.type(keys::kUp);
     hc.keys.type(keys::kEscape);
-    EXPECT_TRUE(draw_entry_form(hc.console, colors));
+    EXPECT_EQ(draw_entry_form(hc.console, colors), FormChoice::kLeave);
 
     EXPECT_EQ(hc.cell(2, 2).ch, 218);
     EXPECT_EQ(hc.cell(2, 78).ch, 191);
@@ -115,7 +115,7 @@ TEST_F(DataEntryTest, FormShowsTheLabelsAndWaitsForEnterOrEscape) {
 
 TEST_F(DataEntryTest, EnterReplacesTheFooter) {
     hc.keys.type(keys::kEnter);
-    EXPECT_FALSE(draw_entry_form(hc.console, colors));
+    EXPECT_EQ(draw_entry_form(hc.console, colors), FormChoice::kContinue);
     EXPECT_EQ(hc.row(21, 5, 58), "DATA ENTRY" + blanks(44));
 }
 

@@ -126,7 +126,7 @@ void expect_every_line_seen(const fs::path& path) {
     files.files[name] = bytes;
     Console console(keys, display, printer, files);
     keys.console = &console;
-    QVIEW(console, {15, 12}, {15, 12}, name);
+    view_text_file(console, {15, 12}, {15, 12}, name);
     ASSERT_FALSE(keys.pages.empty());
 
     std::size_t next = 0;  // the first line not yet seen

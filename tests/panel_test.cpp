@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/headless.h"
-#include "toolkit/hibar.h"
+#include "toolkit/highlight_bar.h"
 
 namespace merivs {
 namespace {
@@ -84,7 +84,7 @@ TEST_F(PanelTest, HibarRecoloursExactlyItsRun) {
     hc.console.put_text("About");
     hc.console.set_color(9, 9);
 
-    HIBAR(hc.console, kMenuRow3, {15, 12}, {15, 0});
+    highlight_run(hc.console, kMenuRow3, {15, 12}, {15, 0});
     for (int col = 3; col <= 19; ++col) EXPECT_EQ(hc.cell(3, col).bg, 0) << col;
     EXPECT_EQ(hc.cell(3, 4), (Cell{'A', 15, 0}));
     EXPECT_EQ(hc.cell(3, 3), (Cell{' ', 15, 0}));
@@ -95,7 +95,7 @@ TEST_F(PanelTest, HibarRecoloursExactlyItsRun) {
     EXPECT_EQ(hc.console.cursor_row(), 3);
     EXPECT_EQ(hc.console.cursor_col(), 20);
 
-    HIBAR(hc.console, kMenuRow3, {15, 12}, {0, 7});
+    highlight_run(hc.console, kMenuRow3, {15, 12}, {0, 7});
     for (int col = 3; col <= 19; ++col) EXPECT_EQ(hc.cell(3, col).bg, 7) << col;
     EXPECT_EQ(hc.row(3, 3, 19), " About           ");
 }

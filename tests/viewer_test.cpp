@@ -73,7 +73,7 @@ class ViewerTest : public ::testing::Test {
     }
 
     void view(const std::string& name) {
-        QVIEW(console, {kRestoreFg, kRestoreBg}, {kViewFg, kViewBg}, name);
+        view_text_file(console, {kRestoreFg, kRestoreBg}, {kViewFg, kViewBg}, name);
     }
 
     PagingKeys keys;
@@ -142,7 +142,7 @@ TEST_F(ViewerTest, NamesThatAreNotFound) {
 
 TEST_F(ViewerTest, FindsAndShowsAFileStoredInAnotherCase) {
     write_file("MERIVS1.TXT", "About the program\r\n");
-    const std::optional<FoundFile> found = ISFILEB(files, "merivs1.txt");
+    const std::optional<FoundFile> found = files.find("merivs1.txt");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, "MERIVS1.TXT");
     keys.type("x");

@@ -33,7 +33,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     });
 }
 
-// ISFILEB never finds a name with a folder, a drive or a wildcard in it.
+// find never finds a name with a folder, a drive or a wildcard in it.
 bool plain_name(std::string_view name) {
     return !name.empty() && name.find_first_of("/\\:*?") == std::string_view::npos;
 }

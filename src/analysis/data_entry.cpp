@@ -177,7 +177,7 @@ bool confirm(Console& console, const AnalysisData& data, const UserColors& color
 
 }  // namespace
 
-bool draw_entry_form(Console& console, const UserColors& colors) {
+FormChoice draw_entry_form(Console& console, const UserColors& colors) {
     console.clear_screen();
     draw_user_panel(console, colors, {.left_col = 2, .span = 74, .top_row = 2, .bottom_row = 22});
     console.set_color(kPanelFace);
@@ -189,19 +189,19 @@ bool draw_entry_form(Console& console, const UserColors& colors) {
     }
     for (;;) {
         const std::string entry_key = console.wait_key();
-        if (entry_key == keys::kEscape) return true;
+        if (entry_key == keys::kEscape) return FormChoice::kLeave;
         if (entry_key == keys::kEnter) break;
     }
     console.locate(kFooterRow, kLabelCol);
     console.put_line(kFooterBlanks);
     console.locate(kFooterRow, kLabelCol);
     console.put_line(kFooterName);
-    return false;
+    return FormChoice::kContinue;
 }
 
 EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors) {
     for (;;) {
-        if (draw_entry_form(console, colors)) {
+        if (draw_entry_form(console, colors) == FormChoice::kLeave) {
             console.set_color(colors.pair());
             return EntryOutcome::kLeft;
         }

@@ -20,8 +20,13 @@ enum class EntryOutcome {
 // was. Returns with the user pair set; the caller redraws the main screen.
 EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors);
 
+// What the user chose at the entry form.
+enum class FormChoice {
+    kContinue,  // ENTER: the figures are asked for
+    kLeave,     // ESCAPE
+};
+
 // Clears the screen, draws the entry form and waits for ENTER or ESCAPE.
-// True when the user chose ESCAPE.
-bool draw_entry_form(Console& console, const UserColors& colors);
+FormChoice draw_entry_form(Console& console, const UserColors& colors);
 
 }  // namespace merivs

@@ -4,7 +4,7 @@
 
 #include "shell/menu.h"
 #include "toolkit/console.h"
-#include "toolkit/hibar.h"
+#include "toolkit/highlight_bar.h"
 #include "toolkit/keys.h"
 #include "toolkit/panel.h"
 #include "toolkit/user_colors.h"
@@ -58,7 +58,7 @@ void draw_main_screen(Console& console, const UserColors& colors, int menu_row,
         console.locate(entry.row, menu::kLabelCol);
         console.put_line(entry.label);
     }
-    HIBAR(console, menu::bar_run(menu_row), colors.pair(), kHighlightBar);
+    highlight_run(console, menu::bar_run(menu_row), colors.pair(), kHighlightBar);
 }
 
 }  // namespace merivs

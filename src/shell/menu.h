@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "toolkit/hibar.h"
+#include "toolkit/highlight_bar.h"
 #include "toolkit/panel.h"
 
 namespace merivs::menu {

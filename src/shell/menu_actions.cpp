@@ -25,7 +25,8 @@ MenuResult dispatch_menu_row(App& app) {
             cycle_colors(app.console, app.colors, app.settings_path);
             break;
         case menu::Action::kViewFile:
-            QVIEW(app.console, app.colors.pair(), app.colors.pair(), std::string(entry->file_name));
+            view_text_file(app.console, app.colors.pair(), app.colors.pair(),
+                           std::string(entry->file_name));
             break;
         case menu::Action::kEnterData:
             if (enter_data(app.console, app.data, app.colors) == EntryOutcome::kConfirmed)

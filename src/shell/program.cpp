@@ -8,7 +8,7 @@
 #include "shell/menu_actions.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
-#include "toolkit/hibar.h"
+#include "toolkit/highlight_bar.h"
 #include "toolkit/keys.h"
 
 namespace merivs {
@@ -21,7 +21,7 @@ void redraw(App& app) {
 }
 
 void set_bar(App& app, ColorPair bar) {
-    HIBAR(app.console, menu::bar_run(app.menu_row), app.colors.pair(), bar);
+    highlight_run(app.console, menu::bar_run(app.menu_row), app.colors.pair(), bar);
 }
 
 // Wraps around the ends and steps over the divider row.

@@ -44,7 +44,7 @@ class PrinterPort {
     virtual void finish() = 0;
 };
 
-// A file found by ISFILEB's rule: `name` as its folder holds it, `path` to read it by.
+// A file found by FileStore::find: `name` as its folder holds it, `path` to read it by.
 struct FoundFile {
     std::string name;
     std::string path;
@@ -60,7 +60,7 @@ class FileStore {
     enum class Tail { kCut, kKeep };
 
     virtual ~FileStore() = default;
-    // ISFILEB: the regular, non-hidden file whose name equals `name`
+    // The regular, non-hidden file whose name equals `name`
     // ignoring case. A name with a folder part ('/', '\\'), a drive (':')
     // or a wildcard ('*', '?') is never found. The working folder is
     // searched first; an implementation may search further folders after it.

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
 #include "toolkit/failure.h"
-#include "toolkit/hibar.h"
 #include "toolkit/keys.h"
 
 namespace merivs {
@@ -60,7 +60,7 @@ void list_file(Console& console, const std::string& path) {
 }
 
 void show_file(Console& console, const std::string& file_name) {
-    const std::optional<FoundFile> found = ISFILEB(console.files(), file_name);
+    const std::optional<FoundFile> found = console.files().find(file_name);
     if (!found || keys::upper(found->name) != keys::upper(file_name)) {
         console.put_line(failure::kFileNotFound);
     } else {
@@ -75,17 +75,12 @@ void show_file(Console& console, const std::string& file_name) {
 
 }  // namespace
 
-std::optional<FoundFile> ISFILEB(FileStore& files, const std::string& file_name) {
-    return files.find(file_name);
-}
-
-void QVIEW(Console& console, ColorPair restore, ColorPair view, const std::string& file_name) {
-    MOFF();
+void view_text_file(Console& console, ColorPair restore, ColorPair view,
+                    const std::string& file_name) {
     console.set_color(view);
     console.clear_screen();
     if (!file_name.empty()) show_file(console, file_name);
     console.set_color(restore);
-    MON();
 }
 
 }  // namespace merivs

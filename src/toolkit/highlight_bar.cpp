@@ -1,11 +1,10 @@
-#include "toolkit/hibar.h"
+#include "toolkit/highlight_bar.h"
 
 #include "toolkit/console.h"
 
 namespace merivs {
 
-void HIBAR(Console& console, const RowRun& run, ColorPair normal, ColorPair bar) {
-    MOFF();
+void highlight_run(Console& console, const RowRun& run, ColorPair normal, ColorPair bar) {
     console.locate(run.row, run.left_col);
     console.set_color(bar);
     const int last_col = run.left_col + run.span;
@@ -14,7 +13,6 @@ void HIBAR(Console& console, const RowRun& run, ColorPair normal, ColorPair bar)
         console.put_text({&ch, 1});
     }
     console.set_color(normal);
-    MON();
 }
 
 }  // namespace merivs

@@ -6,11 +6,6 @@ namespace merivs {
 
 class Console;
 
-// Mouse pointer requests. There is no mouse driver here; the calls stay,
-// always paired around a piece of output, and change nothing.
-inline void MON() {}
-inline void MOFF() {}
-
 // A run of cells on one row: columns left_col .. left_col + span.
 struct RowRun {
     int left_col = 0;
@@ -20,6 +15,6 @@ struct RowRun {
 
 // Re-colours the run in the bar pair, keeping its characters; leaves the
 // normal pair set and the cursor just after the run.
-void HIBAR(Console& console, const RowRun& run, ColorPair normal, ColorPair bar);
+void highlight_run(Console& console, const RowRun& run, ColorPair normal, ColorPair bar);
 
 }  // namespace merivs
