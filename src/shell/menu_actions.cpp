@@ -7,37 +7,36 @@
 #include "reports/report_menu.h"
 #include "shell/app.h"
 #include "shell/colors.h"
-#include "shell/main_screen.h"
 #include "shell/menu.h"
 #include "toolkit/viewer.h"
 
 namespace merivs {
 
-MenuResult dispatch_menu_row(App& app) {
+MenuOutcome run_menu_entry(App& app) {
     const int row = app.menu_row;
     const auto entry = std::find_if(menu::kEntries.begin(), menu::kEntries.end(),
                                     [row](const menu::Entry& e) { return e.row == row; });
-    if (entry == menu::kEntries.end()) return MenuResult::kStay;
+    if (entry == menu::kEntries.end()) return MenuOutcome::stay();
     switch (entry->action) {
         case menu::Action::kExit:
-            return MenuResult::kExit;
+            return MenuOutcome::leave();
         case menu::Action::kCycleColors:
             cycle_colors(app.console, app.colors, app.settings_path);
-            break;
+            return MenuOutcome::stay();
         case menu::Action::kViewFile:
             view_text_file(app.console, app.colors.pair(), app.colors.pair(),
                            std::string(entry->file_name));
-            break;
+            return MenuOutcome::stay();
         case menu::Action::kEnterData:
+            // Confirmed figures are ready to report: the bar goes there.
             if (enter_data(app.console, app.data, app.colors) == EntryOutcome::kConfirmed)
-                app.menu_row = menu::kPrintReportRow;
-            break;
+                return MenuOutcome::move_bar_to(menu::kPrintReportRow);
+            return MenuOutcome::stay();
         case menu::Action::kPrintReport:
             report_menu(app.console, app.data, app.titles, app.colors);
-            break;
+            return MenuOutcome::stay();
     }
-    draw_main_screen(app.console, app.colors, app.menu_row, app.command_tail);
-    return MenuResult::kStay;
+    return MenuOutcome::stay();
 }
 
 }  // namespace merivs

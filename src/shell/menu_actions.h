@@ -4,10 +4,26 @@ namespace merivs {
 
 struct App;
 
-enum class MenuResult { kStay, kExit };
+// What the main menu does once an action is over.
+struct MenuOutcome {
+    enum class Kind {
+        kStay,     // the bar stays on its row
+        kLeave,    // the program ends
+        kMoveBar,  // the bar moves to `row`
+    };
+    Kind kind = Kind::kStay;
+    int row = 0;
 
-// Carries out the highlighted entry; every action that returns to the menu
-// has redrawn the main screen.
-MenuResult dispatch_menu_row(App& app);
+    static constexpr MenuOutcome stay() { return {}; }
+    static constexpr MenuOutcome leave() { return {.kind = Kind::kLeave}; }
+    static constexpr MenuOutcome move_bar_to(int row) {
+        return {.kind = Kind::kMoveBar, .row = row};
+    }
+};
+
+// Carries out the action of the menu entry the bar stands on. Every action
+// but leaving shows screens of its own, so the main screen is drawn again
+// after it.
+MenuOutcome run_menu_entry(App& app);
 
 }  // namespace merivs

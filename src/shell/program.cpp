@@ -6,15 +6,14 @@
 #include "shell/main_screen.h"
 #include "shell/menu.h"
 #include "shell/menu_actions.h"
+#include "shell/menu_keys.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
 #include "toolkit/highlight_bar.h"
-#include "toolkit/keys.h"
 
 namespace merivs {
 
 namespace {
-enum class Move { kNone, kDown, kUp };
 
 void redraw(App& app) {
     draw_main_screen(app.console, app.colors, app.menu_row, app.command_tail);
@@ -24,20 +23,10 @@ void set_bar(App& app, ColorPair bar) {
     highlight_run(app.console, menu::bar_run(app.menu_row), app.colors.pair(), bar);
 }
 
-// Wraps around the ends and steps over the divider row.
-void settle_menu_row(App& app, Move move) {
-    if (app.menu_row > menu::kLastRow) app.menu_row = menu::kFirstRow;
-    if (app.menu_row < menu::kFirstRow) app.menu_row = menu::kLastRow;
-    if (move == Move::kDown && app.menu_row == menu::kDividerRow) app.menu_row = menu::kLastRow;
-    if (move == Move::kUp && app.menu_row == menu::kDividerRow)
-        app.menu_row = menu::kDividerRow - 1;
-    set_bar(app, kHighlightBar);
-}
-
-void move_bar(App& app, Move move) {
+void move_bar(App& app, int row) {
     set_bar(app, kPanelFace);
-    app.menu_row += move == Move::kDown ? 1 : -1;
-    settle_menu_row(app, move);
+    app.menu_row = row;
+    set_bar(app, kHighlightBar);
 }
 
 void start_up(App& app) {
@@ -48,18 +37,17 @@ void start_up(App& app) {
 }
 
 void main_loop(App& app) {
-    bool exit_requested = false;
-    while (!exit_requested) {
-        const std::string key = app.console.wait_key();
-        if (key == keys::kUp) move_bar(app, Move::kUp);
-        if (key == keys::kDown) move_bar(app, Move::kDown);
-        if (key == keys::kEnter) exit_requested = dispatch_menu_row(app) == MenuResult::kExit;
-        if (keys::upper(key) == "R") {
-            prepare_color_reset(app.colors);
-            cycle_colors(app.console, app.colors, app.settings_path);
+    for (;;) {
+        const MenuKey* binding = find_menu_key(app.console.wait_key());
+        if (binding == nullptr) continue;
+        const MenuOutcome outcome = binding->command(app);
+        if (outcome.kind == MenuOutcome::Kind::kLeave) return;
+        if (binding->takes_screen) {
+            if (outcome.kind == MenuOutcome::Kind::kMoveBar) app.menu_row = outcome.row;
             redraw(app);
+        } else if (outcome.kind == MenuOutcome::Kind::kMoveBar) {
+            move_bar(app, outcome.row);
         }
-        if (keys::upper(key) == "X") exit_requested = true;
     }
 }
 
