@@ -58,7 +58,7 @@ constexpr const char* kDescription =
     "                    auto: tables when their names end in .csv)\n"
     "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n"
     "\n"
-    "Runs in a terminal of at least 80x25. Keeps its colours in merivs.cfg in the\n"
+    "Runs in a terminal of at least 80x24. Keeps its colours in merivs.cfg in the\n"
     "current directory. Shows the information files merivs1.txt .. merivs5.txt and\n"
     "merivs.hlp from the current directory, else from " MERIVS_DATA_DIR
     ",\n"
@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
     int status = 1;
     try {
         status = merivs::run_program(app);
+    } catch (const merivs::Terminal::LeaveRequested& leave) {
+        status = leave.status;
     } catch (const merivs::Failure& failure) {
         // A closed terminal leaves nobody to read a message; any other failure
         // that gets this far is a fault.

@@ -5,6 +5,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/cp437.h"
@@ -23,7 +24,8 @@ class MiniTerminal {
         int bg = -1;
     };
 
-    explicit MiniTerminal(int cols = Screen::kCols) : cols_(cols) {}
+    explicit MiniTerminal(int cols = Screen::kCols, int rows = Screen::kRows)
+        : cols_(cols), rows_(rows) {}
 
     void feed(std::string_view bytes) {
         for (std::size_t i = 0; i < bytes.size();) {
@@ -34,7 +36,7 @@ class MiniTerminal {
                 col = 1;
                 ++i;
             } else if (byte == '\n') {
-                EXPECT_LT(row, Screen::kRows) << "line feed on the last row scrolls";
+                EXPECT_LT(row, rows_) << "line feed on the last row scrolls";
                 ++row;
                 ++i;
             } else {
@@ -150,7 +152,7 @@ class MiniTerminal {
         for (std::size_t k = 1; k < size; ++k) cp = (cp << 6) | (bytes.at(i + k) & 0x3F);
         const auto code = cp437::from_unicode(cp);
         EXPECT_TRUE(code) << "character outside the code page";
-        EXPECT_TRUE(row >= 1 && row <= Screen::kRows && col >= 1 && col <= Screen::kCols)
+        EXPECT_TRUE(row >= 1 && row <= rows_ && col >= 1 && col <= Screen::kCols)
             << "written at " << row << "," << col;
         if (code && row >= 1 && row <= Screen::kRows && col >= 1 && col <= Screen::kCols) {
             Cell& cell = cells_[static_cast<std::size_t>((row - 1) * 80 + col - 1)];
@@ -162,12 +164,13 @@ class MiniTerminal {
     }
 
     int cols_;
+    int rows_;
     Cell pen_;
     std::array<Cell, Screen::kRows * Screen::kCols> cells_{};
 };
 
-void expect_shows(const MiniTerminal& term, const Screen& screen) {
-    for (int r = 1; r <= Screen::kRows; ++r) {
+void expect_shows(const MiniTerminal& term, const Screen& screen, int rows = Screen::kRows) {
+    for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= Screen::kCols; ++c) {
             const Cell& want = screen.at(r, c);
             const MiniTerminal::Cell& got = term.at(r, c);
@@ -279,16 +282,18 @@ TEST(FrameRendererTest, InvalidateRepaintsInFull) {
 }
 
 // Random screens replayed through the mini terminal, at the exact width and
-// wider, with the cursor shown and hidden.
+// wider, on 25 rows and on 24 (where nothing may reach row 25), with the
+// cursor shown and hidden.
 TEST(FrameRendererTest, RandomFramesReplayExactly) {
     for (ColorMode mode : {ColorMode::kPalette16, ColorMode::kTrueColor}) {
-        for (int width : {80, 100}) {
+        for (const auto& [width, rows] : {std::pair{80, 25}, {100, 25}, {80, 24}}) {
             std::mt19937 rng(1234);
             auto pick = [&rng](int lo, int hi) {
                 return std::uniform_int_distribution<int>(lo, hi)(rng);
             };
             FrameRenderer renderer(mode);
-            MiniTerminal term(width);
+            renderer.show_rows(rows);
+            MiniTerminal term(width, rows);
             Screen screen = filled({' ', 15, 12});
             for (int frame = 0; frame < 200; ++frame) {
                 const int changes = pick(0, 3) == 0 ? 300 : pick(1, 12);
@@ -305,9 +310,11 @@ TEST(FrameRendererTest, RandomFramesReplayExactly) {
                 const int row = pick(1, 25);
                 const int col = pick(1, 81);
                 term.feed(renderer.render(screen, row, col, visible));
-                ASSERT_NO_FATAL_FAILURE(expect_shows(term, screen)) << "frame " << frame;
-                ASSERT_EQ(term.cursor_visible, visible);
-                if (visible) {
+                ASSERT_NO_FATAL_FAILURE(expect_shows(term, screen, rows)) << "frame " << frame;
+                // A cursor below the rows shown is hidden, not moved onto them.
+                const bool shown = visible && row <= rows;
+                ASSERT_EQ(term.cursor_visible, shown);
+                if (shown) {
                     ASSERT_EQ(term.row, row);
                     ASSERT_EQ(term.col, std::min(col, 80));
                 }

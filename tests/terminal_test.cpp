@@ -223,13 +223,14 @@ TEST(TerminalTest, SmallTerminalShowsNoticeThenRepaints) {
     pty.resize(30, 70);
     raise(SIGWINCH);
     EXPECT_EQ(terminal->poll_key(), "");
-    EXPECT_TRUE(pty.wait_for("Please enlarge the terminal to 80x25 (now 70x30)"));
+    EXPECT_TRUE(
+        pty.wait_for("Please enlarge the terminal to 80x24 (now 70x30) or press X to leave"));
     terminal->present(hello_screen(), 1, 1, false);
 
     pty.resize(10, 30);
     raise(SIGWINCH);
     EXPECT_EQ(terminal->poll_key(), "");
-    EXPECT_TRUE(pty.wait_for("Enlarge to 80x25 (now 30x10)"));
+    EXPECT_TRUE(pty.wait_for("Enlarge to 80x24 (now 30x10), "));
 
     pty.resize(30, 100);
     raise(SIGWINCH);
@@ -239,22 +240,55 @@ TEST(TerminalTest, SmallTerminalShowsNoticeThenRepaints) {
     EXPECT_NE(out.find("\x1b[2J", out.find("Enlarge to")), std::string::npos);
 }
 
+// 80x24 shows rows 1..24 and takes keys, as long as row 25 holds only
+// blanks; text there is never hidden without a word.
+TEST(TerminalTest, TwentyFourRowsShowTheScreenUnlessRowTwentyFiveHoldsText) {
+    Pty pty;
+    pty.resize(24, 80);
+    auto terminal = open_on(pty);
+    ASSERT_TRUE(terminal);
+    Screen screen = hello_screen();
+    screen.at(24, 1).ch = 'L';
+    screen.at(25, 2) = {0, 7, 4};  // a coloured blank is still a blank
+    terminal->present(screen, 25, 1, true);
+    ASSERT_TRUE(pty.wait_for("L"));
+    EXPECT_EQ(pty.output().find("Please enlarge"), std::string::npos);
+    for (const char* to_row_25 : {"\x1b[25;", "\x1b[25H"})
+        EXPECT_EQ(pty.output().find(to_row_25), std::string::npos) << "row 25 is left alone";
+    EXPECT_EQ(pty.output().find("\x1b[?25h"), std::string::npos) << "the cursor stays hidden";
+    pty.type("y");
+    EXPECT_EQ(terminal->wait_key(), "y");
+
+    screen.at(25, 80).ch = '!';
+    terminal->present(screen, 1, 1, false);
+    EXPECT_TRUE(
+        pty.wait_for("Please enlarge the terminal to 80x25 (now 80x24) or press X to leave"));
+    pty.type("y");
+    pty.wait_for_input();
+    EXPECT_EQ(terminal->poll_key(), "");
+
+    pty.resize(25, 80);
+    raise(SIGWINCH);
+    EXPECT_EQ(terminal->poll_key(), "");
+    EXPECT_TRUE(pty.wait_for("!"));
+}
+
 TEST(TerminalTest, KeysTypedWhileTheNoticeIsUpAreDropped) {
     Pty pty;
     auto terminal = open_on(pty);
     ASSERT_TRUE(terminal);
     terminal->present(hello_screen(), 1, 1, false);
-    pty.resize(24, 80);
+    pty.resize(24, 79);
     raise(SIGWINCH);
     EXPECT_EQ(terminal->poll_key(), "");
     ASSERT_TRUE(pty.wait_for("Please enlarge"));
 
-    pty.type("\x1b[B\r");
+    pty.type("\x1b[B\r\x1b");
     pty.wait_for_input();
     EXPECT_EQ(terminal->poll_key(), "");
     // A key that comes together with the resize was typed before the
     // screen was back.
-    pty.type("x");
+    pty.type("z");
     pty.wait_for_input();
     pty.resize(25, 80);
     raise(SIGWINCH);
@@ -263,6 +297,26 @@ TEST(TerminalTest, KeysTypedWhileTheNoticeIsUpAreDropped) {
 
     pty.type("y");
     EXPECT_EQ(terminal->wait_key(), "y");
+}
+
+// X and Ctrl+C leave from the notice, with the status the program then ends with.
+TEST(TerminalTest, XAndCtrlCLeaveFromTheNotice) {
+    for (const auto& [key, status] :
+         {std::pair<std::string, int>{"x", 0}, {"X", 0}, {keys::kCtrlC, 1}}) {
+        Pty pty;
+        pty.resize(24, 79);
+        auto terminal = open_on(pty);
+        ASSERT_TRUE(terminal);
+        terminal->present(hello_screen(), 1, 1, false);
+        ASSERT_TRUE(pty.wait_for("or press X to leave"));
+        pty.type("q" + key);
+        try {
+            terminal->wait_key();
+            ADD_FAILURE() << "no way out on " << key;
+        } catch (const Terminal::LeaveRequested& leave) {
+            EXPECT_EQ(leave.status, status) << key;
+        }
+    }
 }
 
 // The child opens the terminal and takes `signal_number`; runs in a process

@@ -79,6 +79,13 @@ void append_rgb(std::string& out, const Rgb& rgb) {
 
 }  // namespace
 
+void FrameRenderer::show_rows(int rows) {
+    const int clamped = std::clamp(rows, 1, Screen::kRows);
+    if (clamped == rows_) return;
+    rows_ = clamped;
+    invalidate();
+}
+
 void FrameRenderer::invalidate() {
     shown_valid_ = false;
     pen_ = Pen{};
@@ -94,7 +101,7 @@ std::string FrameRenderer::render(const Screen& screen, int row, int col, bool c
         out += "\x1b[0m\x1b[2J";
         pen_ = Pen{};
     }
-    for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int r = 1; r <= rows_; ++r) {
         for (int c = 1; c <= Screen::kCols; ++c) {
             const Cell& cell = screen.at(r, c);
             const Cell look = shown_look(cell);
@@ -114,6 +121,7 @@ std::string FrameRenderer::render(const Screen& screen, int row, int col, bool c
 }
 
 void FrameRenderer::update_cursor(std::string& out, int row, int col, bool visible) {
+    if (visible && row > rows_) visible = false;
     if (visible) {
         const int r = std::clamp(row, 1, Screen::kRows);
         const int c = std::clamp(col, 1, Screen::kCols);
@@ -141,7 +149,7 @@ void FrameRenderer::move_to(std::string& out, int row, int col) const {
         append_horizontal(along, row, cursor_col_, col);
         consider(along);
     }
-    // Line feed never scrolls here: row 25 is never left downwards.
+    // Line feed never scrolls here: the last row shown is never left downwards.
     if (cursor_row_ != 0 && (cursor_row_ == row || cursor_row_ + 1 == row)) {
         std::string from_start = cursor_row_ == row ? "\r" : "\r\n";
         append_horizontal(from_start, row, 1, col);

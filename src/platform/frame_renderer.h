@@ -16,7 +16,8 @@ enum class ColorMode { kPalette16, kTrueColor };
 // them. It remembers the frame last sent, the colours in effect and where the
 // terminal's cursor stands, and sends only the cells whose look changed, with
 // the cheapest cursor moves and colour changes it finds. The terminal must
-// have autowrap off and at least 80 columns and 25 rows.
+// have autowrap off, at least 80 columns, and at least as many rows as it
+// is told to show.
 class FrameRenderer {
   public:
     explicit FrameRenderer(ColorMode mode = ColorMode::kPalette16) : mode_(mode) {}
@@ -25,6 +26,11 @@ class FrameRenderer {
     // leaving the cursor shown at row, col when `cursor_visible` and hidden
     // otherwise. A frame that looks the same gives no bytes.
     std::string render(const Screen& screen, int row, int col, bool cursor_visible);
+
+    // Shows only rows 1..`rows` of every screen from now on (24 on a
+    // terminal of 24 rows, 25 by default); the cursor is hidden while it
+    // stands below them.
+    void show_rows(int rows);
 
     // Forgets what the terminal shows (new, resized, resumed, drawn over):
     // the next render clears it and repaints every cell.
@@ -51,6 +57,7 @@ class FrameRenderer {
     }
 
     ColorMode mode_;
+    int rows_ = Screen::kRows;
     // The look of every cell as the terminal shows it (see shown_look).
     std::array<Cell, Screen::kRows * Screen::kCols> shown_{};
     bool shown_valid_ = false;

@@ -16,6 +16,7 @@
 
 #include "platform/fd_io.h"
 #include "toolkit/failure.h"
+#include "toolkit/keys.h"
 
 namespace merivs {
 
@@ -290,11 +291,13 @@ void Terminal::present(const Screen& screen, int row, int col, bool cursor_visib
 void Terminal::show() {
     if (too_small()) {
         if (notice_shown_) return;
+        const std::string needed = std::to_string(kMinCols) + "x" + std::to_string(rows_needed());
         const std::string size =
             "(now " + std::to_string(cols_) + "x" + std::to_string(rows_) + ")";
         const auto width = static_cast<std::size_t>(cols_ > 0 ? cols_ : kMinCols);
-        std::string notice = "Please enlarge the terminal to 80x25 " + size;
-        if (notice.size() > width) notice = "Enlarge to 80x25 " + size;
+        std::string notice =
+            "Please enlarge the terminal to " + needed + " " + size + " or press X to leave";
+        if (notice.size() > width) notice = "Enlarge to " + needed + " " + size + ", X leaves";
         if (notice.size() > width) notice.resize(width);
         write_out("\x1b[0m\x1b[2J\x1b[H" + notice + std::string(kHideCursor));
         notice_shown_ = true;
@@ -302,11 +305,20 @@ void Terminal::show() {
         return;
     }
     notice_shown_ = false;
+    renderer_.show_rows(rows_ > 0 ? rows_ : Screen::kRows);
     write_out(renderer_.render(frame_, cursor_row_, cursor_col_, cursor_visible_));
 }
 
 bool Terminal::too_small() const {
-    return (rows_ > 0 && rows_ < kMinRows) || (cols_ > 0 && cols_ < kMinCols);
+    return (rows_ > 0 && rows_ < rows_needed()) || (cols_ > 0 && cols_ < kMinCols);
+}
+
+int Terminal::rows_needed() const {
+    for (int col = 1; col <= Screen::kCols; ++col) {
+        const std::uint8_t ch = frame_.at(Screen::kRows, col).ch;
+        if (ch != 0 && ch != ' ') return Screen::kRows;
+    }
+    return Screen::kRows - 1;
 }
 
 void Terminal::read_size() {
@@ -357,8 +369,11 @@ std::optional<std::string> Terminal::take_key() {
             suspend();
             continue;
         }
-        // While the notice hides the screen, a key would act on it blind.
         if (!too_small()) return key;
+        // While the notice hides the screen, a key would act on it blind;
+        // only the ways out are taken.
+        if (keys::upper(*key) == "X") throw LeaveRequested{0};
+        if (*key == keys::kCtrlC) throw LeaveRequested{1};
     }
     return std::nullopt;
 }

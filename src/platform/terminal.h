@@ -22,10 +22,22 @@ namespace merivs {
 // alternate screen with autowrap off and the cursor hidden; every change is
 // undone, last first, by restore(), by the destructor, and by the handlers of
 // the termination and crash signals. Only one terminal can be open at a time.
+//
+// A terminal of 80 columns and 24 rows shows rows 1..24: no screen writes
+// row 25, which only `locate` reaches. A smaller one, or one of 24 rows
+// while row 25 holds more than blanks, shows a notice instead, which says
+// how to leave; keys typed then are dropped, except the two that leave.
 class Terminal : public Display, public KeySource {
   public:
-    static constexpr int kMinRows = Screen::kRows;
+    static constexpr int kMinRows = Screen::kRows - 1;
     static constexpr int kMinCols = Screen::kCols;
+
+    // Thrown by wait_key() and poll_key() when the user leaves from the
+    // notice: X with status 0, Ctrl+C with status 1, as a break ends the
+    // run anywhere else.
+    struct LeaveRequested {
+        int status;
+    };
 
     struct Options {
         ColorMode color_mode = ColorMode::kPalette16;
@@ -86,6 +98,8 @@ class Terminal : public Display, public KeySource {
     void handle_wakeups(bool resumed = false);
     void read_size();
     bool too_small() const;
+    // The rows the screen needs: 24, or 25 while row 25 holds more than blanks.
+    int rows_needed() const;
     void show();
     void write_out(std::string_view bytes) const;
 

@@ -102,10 +102,11 @@ class Session:
     """`env` entries set to None are removed from the environment. `command`,
     when given, runs instead of the program (a shell that starts it, say).
     `binary` defaults to MERIVS_BINARY; with `copy_data` false the program
-    starts in an empty folder and has to find its pages elsewhere."""
+    starts in an empty folder and has to find its pages elsewhere. `size` is
+    the terminal's (rows, columns)."""
 
     def __init__(self, args=(), env=None, cfg=None, command=None, binary=None,
-                 copy_data=True):
+                 copy_data=True, size=(ROWS, COLS)):
         binary = binary or os.environ.get("MERIVS_BINARY")
         if not binary or (copy_data and "MERIVS_DATA" not in os.environ):
             raise RuntimeError("MERIVS_BINARY and MERIVS_DATA must name the program and "
@@ -126,15 +127,17 @@ class Session:
         environment.update(env or {})
         environment = {k: v for k, v in environment.items() if v is not None}
 
+        self.lines, self.columns = size
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
+                    struct.pack("HHHH", self.lines, self.columns, 0, 0))
         self.stty_before = self.stty()
 
         def controlling_terminal():
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
         self.output = bytearray()
-        self.screen = DosScreen(COLS, ROWS, self.send)
+        self.screen = DosScreen(self.columns, self.lines, self.send)
         self.stream = pyte.ByteStream(self.screen)
         self.started = time.monotonic()
         self.proc = subprocess.Popen(
@@ -212,13 +215,14 @@ class Session:
 
     # --- the screen -------------------------------------------------------
 
-    def row(self, r, first=1, last=COLS):
-        """Row r (1-based), columns first..last, as text."""
+    def row(self, r, first=1, last=None):
+        """Row r (1-based), columns first..last (the last one shown), as text."""
         line = self.screen.buffer[r - 1]
+        last = self.columns if last is None else last
         return "".join(line[c - 1].data or " " for c in range(first, last + 1))
 
     def rows(self):
-        return [self.row(r) for r in range(1, ROWS + 1)]
+        return [self.row(r) for r in range(1, self.lines + 1)]
 
     def cell(self, r, c):
         return self.screen.buffer[r - 1][c - 1]

@@ -1,11 +1,16 @@
 """The terminal as a user meets it: options and terminal types refused
-before anything is touched, the enlarge notice, and Ctrl+Z."""
+before anything is touched, a terminal of 24 rows, the enlarge notice, and
+Ctrl+Z."""
 
 import os
 import shlex
+import time
 import unittest
 
-from terminal_session import DOWN, ENTER, TITLE, Session, main, move_bar, wait_main_screen
+from analysis_test import enter_data, enter_titles
+from info_pages_test import ENTRIES
+from terminal_session import (DOWN, ENTER, ESCAPE, PAGE_DOWN, TITLE, WAIT_S, Session, main,
+                              move_bar, type_line, wait_main_screen)
 
 
 class UntouchedTerminalTest(unittest.TestCase):
@@ -47,12 +52,176 @@ class UntouchedTerminalTest(unittest.TestCase):
             self.assertIn(b"company_name", bytes(s.output))
 
 
+class Twin:
+    """The program run twice on the same keys, at 80x25 and at 80x24, seen as
+    one session: it shows a text or a cursor only when both do, and every
+    wait also waits for rows 1..24 of the two to be the same cells."""
+
+    def __init__(self):
+        self.full = Session()
+        self.short = Session(size=(24, 80))
+        self.both = (self.full, self.short)
+        self.compared = 0
+
+    def close(self):
+        for s in self.both:
+            s.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def send(self, data):
+        for s in self.both:
+            s.send(data)
+
+    def path(self, name):
+        return self.full.path(name)
+
+    @staticmethod
+    def look(cell):
+        """What a cell shows: a blank's foreground does not."""
+        return cell._replace(fg=None, bold=None) if cell.data == " " else cell
+
+    def difference(self):
+        """The first cell of rows 1..24 where the two look different, or None."""
+        for r in range(24):
+            for c in range(80):
+                a, b = (self.look(s.screen.buffer[r][c]) for s in self.both)
+                if a != b:
+                    return "%d,%d: %r at 80x25, %r at 80x24" % (r + 1, c + 1, a, b)
+        cursors = [(s.cursor(), s.screen.cursor.hidden) for s in self.both]
+        if cursors[0][0][0] <= 24 and cursors[0] != cursors[1]:
+            return "the cursor: %r at 80x25, %r at 80x24" % tuple(cursors)
+        return None
+
+    def wait_for(self, predicate, what, timeout=WAIT_S):
+        deadline = time.monotonic() + timeout
+        while not (predicate() and self.difference() is None):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("timed out waiting for %s; %s\n%s\n%s" % (
+                    what, self.difference(), self.full.dump(), self.short.dump()))
+            for s in self.both:
+                s.pump(min(left, 0.02))
+        self.compared += 1
+
+    def shows(self, r, c, text):
+        return all(s.shows(r, c, text) for s in self.both)
+
+    def wait_text(self, r, c, text, timeout=WAIT_S):
+        self.wait_for(lambda: self.shows(r, c, text), repr(text) + " at %d,%d" % (r, c), timeout)
+
+    def cursor(self):
+        return self.full.cursor() if self.full.cursor() == self.short.cursor() else None
+
+    def wait_cursor(self, r, c, timeout=WAIT_S):
+        self.wait_for(lambda: self.cursor() == (r, c) and not any(
+            s.screen.cursor.hidden for s in self.both), "the cursor at %d,%d" % (r, c), timeout)
+
+    def colours_at(self, r, c):
+        colours = {s.colours_at(r, c) for s in self.both}
+        return colours.pop() if len(colours) == 1 else None
+
+    def rows(self):
+        return self.full.rows()[:24]
+
+    def wait_exit(self):
+        return [s.wait_exit() for s in self.both]
+
+
+class TwentyFourRowsTest(unittest.TestCase):
+    """80x24, the size most terminals open at, shows rows 1..24 of every
+    screen exactly as 80x25 shows them, and takes every key."""
+
+    def test_every_screen_is_the_same_on_rows_1_to_24(self):
+        with Twin() as t:
+            wait_main_screen(t)
+            at = 3
+            for row, _ in ENTRIES:
+                move_bar(t, row, from_row=at)
+                at = row
+                t.send(ENTER)
+                t.wait_for(lambda: any("more..." in text or "Press any key" in text
+                                       for text in t.rows()), "a page of " + str(row))
+                if not any("Press any key" in text for text in t.rows()):
+                    t.send(ESCAPE)
+                    t.wait_for(lambda: any("Press any key" in text for text in t.rows()),
+                               "the prompt")
+                t.send(b" ")
+                wait_main_screen(t, bar=row)
+            t.send(DOWN)
+            wait_main_screen(t, bar=13)
+            t.send(DOWN)
+            wait_main_screen(t, bar=3)
+            enter_data(t)
+            enter_titles(t)
+            t.send(b"s")
+            t.wait_text(24, 5, "Page 1")
+            t.send(PAGE_DOWN)
+            t.wait_text(24, 5, "Page 2")
+            t.send(ESCAPE)
+            wait_main_screen(t, bar=9)
+            enter_titles(t)
+            t.send(b"d")
+            t.wait_cursor(3, 21)
+            type_line(t, "report.txt")
+            wait_main_screen(t, bar=9)
+            enter_titles(t)
+            t.send(b"p")
+            t.wait_for(lambda: any("Press any key" in text for text in t.rows()),
+                       "the end of printing")
+            t.send(b" ")
+            wait_main_screen(t, bar=9)
+            move_bar(t, 10, from_row=9)
+            t.send(ENTER)
+            wait_main_screen(t, bar=10)
+            t.send(b"r")
+            wait_main_screen(t, bar=10)
+            # A break while a line is edited: its screen scrolls rows 1..24.
+            t.send(b"\x1b[A\x1b[A")
+            wait_main_screen(t, bar=8)
+            t.send(ENTER)
+            t.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
+            t.send(ENTER)
+            t.wait_cursor(3, 63)
+            t.send(b"12\x03")
+            t.wait_for(lambda: any("Hit any key to return to system" in text
+                                   for text in t.rows()), "the break screen")
+            t.send(b" ")
+            self.assertEqual(t.wait_exit(), [1, 1])
+            for name in ("report.txt", "printer.out"):
+                with open(t.full.path(name), "rb") as a, open(t.short.path(name), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), name)
+            self.assertGreater(t.compared, 60)
+
+
 class EnlargeNoticeTest(unittest.TestCase):
+    def assert_left(self, s, status):
+        self.assertEqual(s.wait_exit(), status)
+        out = bytes(s.output)
+        self.assertGreater(out.rfind(b"\x1b[?1049l"), out.rfind(b"\x1b[?1049h"),
+                           "the alternate screen is left")
+        self.assertEqual(s.stty(), s.stty_before, "the terminal modes are as before")
+
+    def test_x_and_ctrl_c_leave_from_the_notice_and_other_keys_are_dropped(self):
+        for key, status in [(b"x", 0), (b"X", 0), (b"\x03", 1)]:
+            with self.subTest(key=key), Session(size=(24, 79)) as s:
+                s.wait_text(1, 1, "Please enlarge the terminal to 80x24 (now 79x24) "
+                                  "or press X to leave")
+                s.send(DOWN + ENTER + ESCAPE + b"q")
+                s.settle()
+                self.assertIsNone(s.proc.poll(), "a key other than X or Ctrl+C left")
+                s.send(key)
+                self.assert_left(s, status)
+
     def test_keys_typed_while_the_notice_is_up_are_dropped(self):
         with Session() as s:
             wait_main_screen(s)
-            s.resize(24, 80)
-            s.wait_text(1, 1, "Please enlarge the terminal to 80x25 (now 80x24)")
+            s.resize(24, 79)
+            s.wait_text(1, 1, "Please enlarge the terminal to 80x24 (now 79x24)")
             # Down, Down, ENTER would open "Instructions" if they reached the menu.
             s.send(DOWN + DOWN + ENTER)
             s.settle()
@@ -122,4 +291,4 @@ class SuspendTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    main(UntouchedTerminalTest, EnlargeNoticeTest, SuspendTest)
+    main(UntouchedTerminalTest, TwentyFourRowsTest, EnlargeNoticeTest, SuspendTest)
