@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_help.h"
 #include "batch/batch_run.h"
 #include "platform/fd_io.h"
 #include "platform/fd_streams.h"
@@ -23,15 +24,13 @@
 
 namespace {
 
-constexpr const char* kSynopsis =
-    "Usage: merivs [M]\n"
-    "       merivs --batch [--format listing|disk|json|jsonl|csv] [--crlf] [--explain]\n"
-    "                      [--jobs N] [--input auto|analysis|csv] FILE...\n"
-    "       merivs --help | --version\n";
+std::string synopsis() {
+    return "Usage: merivs [M]\n" + merivs::batch_synopsis() + "       merivs --help | --version\n";
+}
 
 // What follows the message of every usage error, the screens' and batch mode's.
 std::string usage() {
-    return std::string(kSynopsis) + "Try 'merivs --help' for more information.\n";
+    return synopsis() + "Try 'merivs --help' for more information.\n";
 }
 
 constexpr const char* kDescription =
@@ -42,21 +41,9 @@ constexpr const char* kDescription =
     "  M              frame the title area of the main screen\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
-    "\n"
-    "Batch mode reads one analysis per FILE, or one per row of a FILE.csv table\n"
-    "(- for standard input), and writes to standard output, without the terminal\n"
-    "or any of the program's files:\n"
-    "  --format listing  the printer report, LF line ends (the default)\n"
-    "  --format disk     the bytes of the disk report\n"
-    "  --format json     every input and result, as numbers and as report text\n"
-    "  --format jsonl    the same, one object per line\n"
-    "  --format csv      a header row and one row per analysis\n"
-    "  --crlf            CR LF line ends (listing and csv)\n"
-    "  --explain         how the growth rate is made up, and warnings on the inputs\n"
-    "  --jobs N          threads to compute on (default: one per core)\n"
-    "  --input csv       the FILEs after it are tables (analysis: analysis files,\n"
-    "                    auto: tables when their names end in .csv)\n"
-    "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n"
+    "\n";
+
+constexpr const char* kScreensDescription =
     "\n"
     "Runs in a terminal of at least 80x24. Keeps its colours in merivs.cfg in the\n"
     "current directory. Shows the information files merivs1.txt .. merivs5.txt and\n"
@@ -93,8 +80,10 @@ int main(int argc, char** argv) {
         merivs::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     switch (command.action) {
         case Action::kHelp:
-            std::fputs(kSynopsis, stdout);
+            std::fputs(synopsis().c_str(), stdout);
             std::fputs(kDescription, stdout);
+            std::fputs(merivs::batch_help().c_str(), stdout);
+            std::fputs(kScreensDescription, stdout);
             return 0;
         case Action::kVersion:
             std::printf("merivs %s\n", MERIVS_VERSION);

@@ -10,14 +10,6 @@ namespace merivs {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, BatchFormat>, 5> kFormats{{
-    {"listing", BatchFormat::kListing},
-    {"disk", BatchFormat::kDisk},
-    {"json", BatchFormat::kJson},
-    {"jsonl", BatchFormat::kJsonLines},
-    {"csv", BatchFormat::kCsv},
-}};
-
 // How the names after --input are read.
 enum class InputKind { kByName, kAnalysis, kTable };
 
@@ -30,11 +22,18 @@ constexpr std::array<std::pair<std::string_view, InputKind>, 3> kInputKinds{{
 // More threads than this never pays.
 constexpr unsigned kMaxJobs = 1024;
 
-BatchFormat format_named(std::string_view name) {
-    for (const auto& [format_name, format] : kFormats)
-        if (name == format_name) return format;
-    throw BatchUsageError("--format takes listing, disk, json, jsonl or csv, not \"" +
+const BatchFormat* format_named(std::string_view name) {
+    if (const BatchFormat* format = batch_format_named(name)) return format;
+    throw BatchUsageError("--format takes " + batch_format_list(nullptr, " or ") + ", not \"" +
                           std::string(name) + "\"");
+}
+
+// An option that changes the items, with a format that does not take it.
+BatchUsageError refused_with(std::string_view option, const BatchFormat& format) {
+    std::string message =
+        std::string(option) + " does not go with --format " + std::string(format.name);
+    if (!format.fixed_because.empty()) message += ", " + std::string(format.fixed_because);
+    return BatchUsageError(message);
 }
 
 InputKind input_kind_named(std::string_view name) {
@@ -108,12 +107,11 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
     if (options.inputs.empty())
         throw BatchUsageError("--batch needs at least one file (- for standard input)");
     if (standard_inputs > 1) throw BatchUsageError("standard input (-) can be read only once");
-    if (options.crlf && options.format != BatchFormat::kListing &&
-        options.format != BatchFormat::kCsv)
-        throw BatchUsageError("--crlf goes with --format listing or csv");
-    if (options.explain && options.format == BatchFormat::kDisk)
-        throw BatchUsageError(
-            "--explain does not go with --format disk, whose bytes are the disk report's");
+    if (options.crlf && !options.format->takes_crlf)
+        throw BatchUsageError("--crlf goes with --format " +
+                              batch_format_list(&BatchFormat::takes_crlf, " or "));
+    if (options.explain && !options.format->takes_explain)
+        throw refused_with("--explain", *options.format);
     return options;
 }
 

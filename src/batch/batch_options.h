@@ -6,15 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace merivs {
+#include "batch/batch_format.h"
 
-enum class BatchFormat {
-    kListing,    // the printer listing
-    kDisk,       // the disk report's bytes
-    kJson,       // one array
-    kJsonLines,  // one object per line
-    kCsv,
-};
+namespace merivs {
 
 // One input named on the command line.
 struct BatchInputName {
@@ -44,7 +38,7 @@ class BatchInputNames {
 };
 
 struct BatchOptions {
-    BatchFormat format = BatchFormat::kListing;
+    const BatchFormat* format = &batch_formats().front();
     bool crlf = false;     // CR LF line ends instead of LF
     bool explain = false;  // the make-up of the growth rate, and warnings
     unsigned jobs = 0;     // threads; 0 for one per core

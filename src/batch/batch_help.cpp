@@ -1,0 +1,45 @@
+#include "batch/batch_help.h"
+
+#include <algorithm>
+
+#include "batch/batch_format.h"
+
+namespace merivs {
+
+std::string batch_synopsis() {
+    std::string formats;
+    for (const BatchFormat& format : batch_formats()) {
+        if (!formats.empty()) formats += '|';
+        formats += format.name;
+    }
+    return "       merivs --batch [--format " + formats +
+           "] [--crlf] [--explain]\n"
+           "                      [--jobs N] [--input auto|analysis|csv] FILE...\n";
+}
+
+std::string batch_help() {
+    std::string help =
+        "Batch mode reads one analysis per FILE, or one per row of a FILE.csv table\n"
+        "(- for standard input), and writes to standard output, without the terminal\n"
+        "or any of the program's files:\n";
+    // Every option's description starts in one column, at least two blanks after its name.
+    constexpr std::size_t kDescriptionColumn = 20;
+    for (const BatchFormat& format : batch_formats()) {
+        std::string option = "  --format " + std::string(format.name);
+        option.append(std::max(kDescriptionColumn, option.size() + 2) - option.size(), ' ');
+        help += option;
+        help += format.description;
+        help += '\n';
+    }
+    help += "  --crlf            CR LF line ends (" +
+            batch_format_list(&BatchFormat::takes_crlf, " and ") + ")\n";
+    help +=
+        "  --explain         how the growth rate is made up, and warnings on the inputs\n"
+        "  --jobs N          threads to compute on (default: one per core)\n"
+        "  --input csv       the FILEs after it are tables (analysis: analysis files,\n"
+        "                    auto: tables when their names end in .csv)\n"
+        "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n";
+    return help;
+}
+
+}  // namespace merivs

@@ -1,0 +1,379 @@
+#include "batch/batch_scheduler.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <thread>
+
+#include "analysis/analysis_file.h"
+#include "analysis/growth.h"
+#include "batch/analysis_warnings.h"
+#include "batch/batch_format.h"
+#include "batch/batch_io.h"
+#include "batch/batch_item.h"
+#include "batch/batch_run.h"
+#include "batch/ordered_work.h"
+#include "batch/table_input.h"
+#include "toolkit/failure.h"
+#include "toolkit/printable_text.h"
+
+namespace merivs {
+
+namespace {
+
+constexpr std::string_view kStandardInput = "-";
+
+std::string display_name(std::string_view file) {
+    return file == kStandardInput ? "standard input" : printable_text(file);
+}
+
+// A share of the inputs, worked on by one thread, and what came of it.
+struct Task {
+    enum class Kind {
+        kFiles,   // `count` analysis files from `input` on
+        kText,    // the analysis file in `bytes`, which cannot be read again
+        kRows,    // whole records of the table `input`, from `first_line`
+        kFailed,  // `input` could not be opened or its header read; `err` says why
+    };
+    Kind kind = Kind::kFiles;
+    std::size_t input = 0;
+    std::size_t count = 0;
+    // Shared with the table, so that it lives as long as a row may need it.
+    std::shared_ptr<const CsvLayout> layout;
+    std::string bytes;
+    int first_line = 0;
+
+    std::string out;
+    std::string err;
+    int status = 0;
+    bool refused = false;  // an input or a row broke a rule
+    int categories = 0;    // the most categories an analysis had
+    // First pass: the texts of inputs that cannot be read a second time.
+    std::vector<std::pair<std::size_t, std::string>> kept;
+
+    // Kept from use to use for their storage.
+    AnalysisFile analysis;
+    BatchItem item;
+    AnalysisData growth_scratch;
+    std::vector<std::string_view> cells;
+
+    void start(Kind new_kind, std::size_t new_input) {
+        kind = new_kind;
+        input = new_input;
+        count = 0;
+        layout.reset();
+        bytes.clear();
+        first_line = 0;
+        out.clear();
+        err.clear();
+        status = 0;
+        refused = false;
+        categories = 0;
+        kept.clear();
+    }
+};
+
+// A table being cut into shares of rows.
+struct Table {
+    std::size_t input = 0;
+    std::optional<TableInput> rows;
+};
+
+class Batch {
+  public:
+    Batch(const BatchOptions& options, ByteInputs& files, ByteOutput& out, ByteOutput& err)
+        : options_(options), files_(files), out_(out), err_(err) {}
+
+    int run();
+
+  private:
+    using Made = OrderedWork<Task>::Made;
+    Made make(Task& task);
+    bool open_table(Task& task, std::size_t input);
+    void reserve_output(Task& task, std::size_t size) const;
+    void work(Task& task);
+    void work_on_text(Task& task, std::size_t input, std::string_view text);
+    void work_on_rows(Task& task);
+    // Computes and writes the analysis in `task.item`, which is `input` or
+    // the row of it on `line`.
+    void analyse(Task& task, std::size_t input, int line);
+    bool deliver_checked(Task& task);
+    bool deliver_output(const Task& task);
+
+    void refuse(Task& task, std::size_t input, int line, std::string_view message) const;
+    std::string_view name_of(std::size_t input) const { return options_.inputs[input].name; }
+
+    const BatchOptions& options_;
+    ByteInputs& files_;
+    ByteOutput& out_;
+    ByteOutput& err_;
+
+    // The first pass checks every input and writes nothing; the second
+    // computes and writes.
+    bool checking_ = true;
+    int status_ = 0;
+    int categories_ = 0;  // the most any analysis or table header has
+    // Made for the second pass, once the first has found what it needs.
+    std::unique_ptr<BatchWriter> writer_;
+    const BatchWorkSizes& sizes_ = options_.format->sizes;
+
+    // Where the making of tasks stands; only the calling thread makes.
+    std::size_t next_input_ = 0;
+    std::unique_ptr<Table> table_;
+    // Inputs that cannot be read twice (standard input, pipes), kept from
+    // the first pass: an analysis file's text, a table open after its header.
+    std::map<std::size_t, std::string> kept_texts_;
+    std::map<std::size_t, std::unique_ptr<Table>> kept_tables_;
+    std::set<std::size_t> refused_tables_;
+};
+
+void Batch::refuse(Task& task, std::size_t input, int line, std::string_view message) const {
+    task.err += display_name(name_of(input));
+    if (line > 0) task.err += ":" + std::to_string(line);
+    task.err += ": ";
+    task.err += printable_text(message);
+    task.err += '\n';
+    task.status = kBatchInputStatus;
+    task.refused = true;
+}
+
+bool Batch::open_table(Task& task, std::size_t input) {
+    const std::string_view name = name_of(input);
+    if (const auto kept = kept_tables_.find(input); kept != kept_tables_.end()) {
+        table_ = std::move(kept->second);
+        kept_tables_.erase(kept);
+        return true;
+    }
+    auto table = std::make_unique<Table>();
+    table->input = input;
+    try {
+        table->rows.emplace(files_, std::string(name));
+    } catch (const Failure& failure) {
+        refuse(task, input, 0, std::string("cannot read: ") + failure.what());
+        return false;
+    } catch (const AnalysisFileError& error) {
+        refuse(task, input, error.line(), error.what());
+        return false;
+    }
+    // The output's columns are settled by the first pass.
+    if (checking_) categories_ = std::max(categories_, table->rows->layout()->categories);
+    if (checking_ && !table->rows->rereadable()) {
+        // Its rows can be read once only: in the second pass.
+        kept_tables_[input] = std::move(table);
+    } else {
+        table_ = std::move(table);
+    }
+    return true;
+}
+
+// The output's room is made here, on the thread that makes the tasks, so
+// that the threads at work allocate nothing large: memory a thread frees
+// stays with its own allocator, and would add up over many threads.
+void Batch::reserve_output(Task& task, std::size_t size) const {
+    if (!checking_) task.out.reserve(size);
+}
+
+Batch::Made Batch::make(Task& task) {
+    const auto& inputs = options_.inputs;
+    for (;;) {
+        if (table_) {
+            const std::size_t input = table_->input;
+            if (refused_tables_.contains(input)) {
+                table_.reset();
+                continue;
+            }
+            task.start(Task::Kind::kRows, input);
+            task.layout = table_->rows->layout();
+            try {
+                if (table_->rows->next(task.bytes, task.first_line, sizes_.row_bytes_per_share)) {
+                    reserve_output(task, task.bytes.size() * sizes_.output_per_row_byte);
+                    // Rows that come slowly are written as they come.
+                    return table_->rows->paused() ? Made::kTaskThenHandOn : Made::kTask;
+                }
+                table_.reset();
+                continue;
+            } catch (const Failure& failure) {
+                refuse(task, input, 0, std::string("cannot read: ") + failure.what());
+            } catch (const AnalysisFileError& error) {
+                refuse(task, input, error.line(), error.what());
+            }
+            task.kind = Task::Kind::kFailed;
+            table_.reset();
+            return Made::kTask;
+        }
+        if (next_input_ == inputs.size()) return Made::kNone;
+        const std::size_t input = next_input_++;
+        if (inputs[input].table) {
+            task.start(Task::Kind::kFailed, input);
+            if (open_table(task, input)) continue;
+            return Made::kTask;
+        }
+        if (const auto kept = kept_texts_.find(input); kept != kept_texts_.end()) {
+            task.start(Task::Kind::kText, input);
+            task.bytes = std::move(kept->second);
+            kept_texts_.erase(kept);
+            return Made::kTask;
+        }
+        task.start(Task::Kind::kFiles, input);
+        task.count = 1;
+        while (task.count < sizes_.files_per_share && next_input_ < inputs.size() &&
+               !inputs[next_input_].table && !kept_texts_.contains(next_input_)) {
+            ++task.count;
+            ++next_input_;
+        }
+        reserve_output(task, task.count * sizes_.output_per_file);
+        return Made::kTask;
+    }
+}
+
+void Batch::work(Task& task) {
+    try {
+        switch (task.kind) {
+            case Task::Kind::kFailed:
+                return;
+            case Task::Kind::kText:
+                work_on_text(task, task.input, task.bytes);
+                return;
+            case Task::Kind::kRows:
+                work_on_rows(task);
+                return;
+            case Task::Kind::kFiles:
+                break;
+        }
+        for (std::size_t input = task.input; input < task.input + task.count; ++input) {
+            std::optional<std::string> text;
+            try {
+                const std::unique_ptr<ByteInput> file = files_.open(std::string(name_of(input)));
+                text = read_up_to(*file, kAnalysisFileLimit);
+                if (checking_ && !file->rereadable()) task.kept.emplace_back(input, *text);
+            } catch (const Failure& failure) {
+                refuse(task, input, 0, std::string("cannot read: ") + failure.what());
+            }
+            if (text) work_on_text(task, input, *text);
+            // The second pass stops at the first refusal; the first reports them all.
+            if (task.refused && !checking_) return;
+        }
+    } catch (const std::exception& error) {
+        task.err += "merivs: internal error: " + std::string(error.what()) + "\n";
+        task.status = kBatchOverflowStatus;
+        task.refused = true;
+    }
+}
+
+void Batch::work_on_text(Task& task, std::size_t input, std::string_view text) {
+    if (text.size() > kAnalysisFileLimit) {
+        refuse(task, input, 0, "larger than 1 MiB");
+        return;
+    }
+    try {
+        task.analysis = parse_analysis_file(text);
+    } catch (const AnalysisFileError& error) {
+        refuse(task, input, error.line(), error.what());
+        return;
+    }
+    task.categories = std::max(task.categories, category_limit(task.analysis.data));
+    if (checking_) return;
+    task.item.file = name_of(input);
+    task.item.data = task.analysis.data;
+    task.item.titles = task.analysis.titles;
+    analyse(task, input, 0);
+}
+
+void Batch::work_on_rows(Task& task) {
+    TableRows rows(task.bytes, task.first_line);
+    try {
+        while (rows.next(*task.layout, task.cells, task.analysis)) {
+            if (checking_) continue;
+            // Assigned in place, so that the name's room is kept from row to row.
+            char number[16];
+            char* const number_end = std::to_chars(number, number + sizeof number, rows.line()).ptr;
+            task.item.file = name_of(task.input);
+            task.item.file += ':';
+            task.item.file.append(number, number_end);
+            task.item.data = task.analysis.data;
+            task.item.titles = task.analysis.titles;
+            analyse(task, task.input, rows.line());
+        }
+    } catch (const AnalysisFileError& error) {
+        refuse(task, task.input, error.line(), error.what());
+    }
+}
+
+void Batch::analyse(Task& task, std::size_t input, int line) {
+    BatchItem& item = task.item;
+    // Made only for a message: most analyses have none.
+    const auto shown = [&] {
+        std::string name = display_name(name_of(input));
+        if (line > 0) name += ":" + std::to_string(line);
+        return name;
+    };
+    if (options_.explain) {
+        item.warnings = analysis_warnings(item.data);
+    } else {
+        item.warnings.clear();
+    }
+    if (compute_growth(item.data, task.growth_scratch) == GrowthOutcome::kOverflow) {
+        task.err += shown() +
+                    ": Overflow: a step of the calculation leaves the single-precision range; "
+                    "this analysis is left out\n";
+        task.status = std::max(task.status, kBatchOverflowStatus);
+        return;
+    }
+    if (!item.warnings.empty()) {
+        const std::string name = shown();
+        for (const std::string& warning : item.warnings)
+            task.err += name + ": warning: " + warning + "\n";
+    }
+    writer_->item(task.out, item);
+}
+
+bool Batch::deliver_checked(Task& task) {
+    categories_ = std::max(categories_, task.categories);
+    for (auto& [input, text] : task.kept) kept_texts_[input] = std::move(text);
+    if (!task.refused) return true;
+    status_ = kBatchInputStatus;
+    // A table is refused once, at its first bad row.
+    const bool table = options_.inputs[task.input].table;
+    if (!table || refused_tables_.insert(task.input).second) err_.write(task.err);
+    return true;
+}
+
+bool Batch::deliver_output(const Task& task) {
+    writer_->hand_on(task.out, out_);
+    err_.write(task.err);
+    status_ = std::max(status_, task.status);
+    return !task.refused;
+}
+
+int Batch::run() {
+    const unsigned jobs =
+        options_.jobs != 0 ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    OrderedWork<Task> work(jobs, [this](Task& task) { this->work(task); });
+    const auto make = [this](Task& task) { return this->make(task); };
+
+    work.run(make, [this](Task& task) { return deliver_checked(task); });
+    if (status_ != 0) return status_;
+
+    checking_ = false;
+    next_input_ = 0;
+    writer_ = options_.format->make_writer(
+        {.crlf = options_.crlf, .explain = options_.explain, .categories = categories_});
+    writer_->begin(out_);
+    const bool finished = work.run(make, [this](Task& task) { return deliver_output(task); });
+    if (finished) writer_->end(out_);
+    // A refused row (status 2) or a fault of the program (status 1) stops the run.
+    return status_;
+}
+
+}  // namespace
+
+int schedule_batch(const BatchOptions& options, ByteInputs& files, ByteOutput& out,
+                   ByteOutput& err) {
+    return Batch(options, files, out, err).run();
+}
+
+}  // namespace merivs

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis_file.h"
+#include "batch/csv_input.h"
+#include "batch/csv_records.h"
+#include "toolkit/byte_streams.h"
+
+namespace merivs {
+
+// A table of analyses being read: opened, its header read, then handed out
+// in shares of whole rows for the threads at work to read.
+class TableInput {
+  public:
+    // Opens `name` and reads its header. Throws Failure when it cannot be
+    // read and AnalysisFileError for a missing or bad header.
+    TableInput(ByteInputs& files, const std::string& name);
+
+    // Shared with the shares of rows, which may outlive the table.
+    const std::shared_ptr<const CsvLayout>& layout() const { return layout_; }
+    // Whether it can be opened again for a second reading.
+    bool rereadable() const { return source_->rereadable(); }
+
+    // The next whole rows, about `target` bytes of them, and the line the
+    // first starts on; false at the end. Throws as CsvRecords::next.
+    bool next(std::string& rows, int& first_line, std::size_t target) {
+        return records_.next(rows, first_line, target);
+    }
+    // Whether those rows were all the input had for now.
+    bool paused() const { return records_.paused(); }
+
+  private:
+    std::unique_ptr<ByteInput> source_;
+    CsvRecords records_;
+    std::shared_ptr<const CsvLayout> layout_;
+};
+
+// The rows of one share, read one at a time into an analysis.
+class TableRows {
+  public:
+    // `rows` as TableInput::next gave them; their cells are unquoted in place.
+    TableRows(std::string& rows, int first_line);
+
+    // Reads the next row that is not empty into `into` (reused from row to
+    // row), its cells into `cells`; false at the end. Throws
+    // AnalysisFileError for a bad row or a NUL byte, naming its line.
+    bool next(const CsvLayout& layout, std::vector<std::string_view>& cells, AnalysisFile& into);
+
+    // The line the row last read starts on.
+    int line() const { return line_; }
+
+  private:
+    std::string& rows_;
+    std::size_t pos_ = 0;
+    int line_ = 0;
+    int next_line_ = 0;
+    // Where a NUL byte is, looked for before the cells are unquoted in place.
+    std::size_t nul_ = std::string::npos;
+    int nul_line_ = 0;
+};
+
+}  // namespace merivs
