@@ -98,7 +98,7 @@ class PageTurner : public KeySource {
         if (pages.size() > kMaxPages) throw std::runtime_error("the listing does not end");
         Page page;
         for (int r = 1; r <= Screen::kRows; ++r)
-            page.push_back(without_trailing_blanks(console->screen().row_text(r)));
+            page.push_back(without_trailing_blanks(testing::row_text(console->screen(), r)));
         pages.push_back(std::move(page));
         return " ";
     }

@@ -35,7 +35,7 @@ class DiskReport : public ::testing::Test {
         report_to_file(console, data, titles, kColors);
     }
     std::string row(int r, int first = 1, int last = 80) const {
-        return console.screen().row_text(r, first, last);
+        return testing::row_text(console.screen(), r, first, last);
     }
     // What the file must hold: both pages as the disk form draws them, rows 1..R.
     std::string expected_file(int rows) {
@@ -87,10 +87,10 @@ TEST_F(DiskReport, NameOpensAsTypedAndShowsUpperCased) {
 
     // The panel as it stood when the report was sent.
     const Screen& panel = display.shown.back();
-    EXPECT_EQ(panel.row_text(3, 5, 30), "Disk file name? report.txt");
-    EXPECT_EQ(panel.row_text(5, 5, 43), "Sending report to disk file REPORT.TXT.");
-    EXPECT_EQ(panel.row_text(7, 5, 30), "Press any key to continue.");
-    EXPECT_EQ(panel.row_text(10, 5, 15), "DISK REPORT");
+    EXPECT_EQ(testing::row_text(panel, 3, 5, 30), "Disk file name? report.txt");
+    EXPECT_EQ(testing::row_text(panel, 5, 5, 43), "Sending report to disk file REPORT.TXT.");
+    EXPECT_EQ(testing::row_text(panel, 7, 5, 30), "Press any key to continue.");
+    EXPECT_EQ(testing::row_text(panel, 10, 5, 15), "DISK REPORT");
     EXPECT_EQ(panel.at(3, 5).fg, 0);
     EXPECT_EQ(panel.at(3, 5).bg, 7);
 }

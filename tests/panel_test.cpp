@@ -23,8 +23,7 @@ class PanelTest : public ::testing::Test {
 };
 
 TEST_F(PanelTest, MenuPanelCellsAndColours) {
-    draw_panel(hc.console, kMenuBox,
-               {.normal = {15, 12}, .shadow_fg = 0, .spare_color = 7, .panel_bg = 15});
+    draw_panel(hc.console, kMenuBox, {.normal = {15, 12}, .shadow_fg = 0, .panel_bg = 15});
     const Cell frame{0, 15, 15};
     auto frame_cell = [&](unsigned char ch) { return Cell{ch, frame.fg, frame.bg}; };
 
@@ -56,29 +55,15 @@ TEST_F(PanelTest, MenuPanelCellsAndColours) {
     EXPECT_EQ(hc.console.cursor_col(), 21);
 }
 
-TEST_F(PanelTest, SpareColourMakesNoDifference) {
-    HeadlessConsole other;
-    other.console.set_color(2, 3);
-    other.console.clear_screen();
-    const PanelBox box{.left_col = 3, .span = 72, .top_row = 2, .bottom_row = 13};
-    draw_panel(hc.console, box,
-               {.normal = {1, 4}, .shadow_fg = 0, .spare_color = 7, .panel_bg = 15});
-    draw_panel(other.console, box,
-               {.normal = {1, 4}, .shadow_fg = 0, .spare_color = 31, .panel_bg = 15});
-    for (int row = 1; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col) ASSERT_EQ(hc.cell(row, col), other.cell(row, col));
-}
-
 TEST_F(PanelTest, DividerOnTheTopRowOfAThreeRowPanel) {
     draw_panel(hc.console, {.left_col = 5, .span = 4, .top_row = 5, .bottom_row = 7},
-               {.normal = {15, 12}, .shadow_fg = 0, .spare_color = 7, .panel_bg = 15});
+               {.normal = {15, 12}, .shadow_fg = 0, .panel_bg = 15});
     EXPECT_EQ(hc.row(5, 5, 11), "\xc3\xc4\xc4\xc4\xc4\xc4\xb4");
     EXPECT_EQ(hc.row(7, 5, 11), "\xc0\xc4\xc4\xc4\xc4\xc4\xd9");
 }
 
 TEST_F(PanelTest, HibarRecoloursExactlyItsRun) {
-    draw_panel(hc.console, kMenuBox,
-               {.normal = {15, 12}, .shadow_fg = 0, .spare_color = 7, .panel_bg = 15});
+    draw_panel(hc.console, kMenuBox, {.normal = {15, 12}, .shadow_fg = 0, .panel_bg = 15});
     hc.console.set_color(0, 7);
     hc.console.locate(3, 4);
     hc.console.put_text("About");

@@ -1,8 +1,11 @@
 #include "reports/printer_report.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/printer_port.h"
@@ -152,9 +155,19 @@ std::string failure_of(SystemPrinterPort& port, std::string_view job) {
 }
 
 TEST(SystemPrinterPort, DestinationDefaultsToTheSpooler) {
-    EXPECT_EQ(SystemPrinterPort(std::nullopt).destination(), "|lp");
-    EXPECT_EQ(SystemPrinterPort("").destination(), "|lp");
-    EXPECT_EQ(SystemPrinterPort("/dev/lp0").destination(), "/dev/lp0");
+    // An `lp` of the test's own, found first on the search path.
+    const TempDir dir(TempDir::Enter::kNo);
+    TempDir::write(dir / "lp", "#!/bin/sh\ncat >> '" + (dir / "spooled").string() + "'\n");
+    std::filesystem::permissions(dir / "lp", std::filesystem::perms::owner_all);
+    const std::string search_path = std::getenv("PATH");
+    ::setenv("PATH", (dir.path().string() + ":" + search_path).c_str(), 1);
+    for (const std::optional<std::string>& unset :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
+        SystemPrinterPort port(unset);
+        EXPECT_EQ(failure_of(port, "job\r\n"), "");
+    }
+    ::setenv("PATH", search_path.c_str(), 1);
+    EXPECT_EQ(TempDir::read(dir / "spooled"), "job\r\njob\r\n");
 }
 
 TEST(SystemPrinterPort, FileIsCreatedAndEachJobAppended) {
@@ -204,8 +217,8 @@ TEST(SystemPrinterPort, FailingCommandIsReportedInThePanel) {
     keys.type("x");
     const AnalysisData data = testing::three_category_analysis();
     report_to_printer(console, data, testing::full_titles(), kColors);
-    EXPECT_EQ(console.screen().row_text(3, 5, 20), "Device I/O error");
-    EXPECT_EQ(console.screen().row_text(8, 5, 18), "PRINTER REPORT");
+    EXPECT_EQ(testing::row_text(console.screen(), 3, 5, 20), "Device I/O error");
+    EXPECT_EQ(testing::row_text(console.screen(), 8, 5, 18), "PRINTER REPORT");
     EXPECT_EQ(keys.remaining(), 0u);
 }
 

@@ -344,7 +344,7 @@ TEST_F(ProgramTest, FailureScreenLayout) {
     hc.console.put_text("abc");
     hc.keys.type_now("typed ahead");
     hc.keys.type("k");
-    show_failure_screen(hc.console, "Illegal function call", "MERIVS");
+    show_failure_screen(hc.console, "Illegal function call");
     EXPECT_EQ(hc.row(11, 1, 61), "Illegal function call in module MERIVS   at address 0000:0000");
     EXPECT_EQ(hc.row(12), std::string(80, ' '));
     EXPECT_EQ(hc.row(13, 1, 31), "Hit any key to return to system");

@@ -67,7 +67,7 @@ class ViewerTest : public ::testing::Test {
 
     // The row's text with trailing blanks removed.
     std::string row(int r) const {
-        std::string text = console.screen().row_text(r);
+        std::string text = testing::row_text(console.screen(), r);
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     }

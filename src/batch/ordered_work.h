@@ -14,8 +14,8 @@ namespace merivs {
 // Work done on several threads and handed on in the order it was made: the
 // calling thread makes tasks (`make`, false when there are no more) and
 // delivers them (`deliver`, false to stop), while up to `jobs` threads run
-// `work` on them. At most `depth` tasks are under way at once, so memory
-// stays bounded; task objects are reused, keeping their buffers, so `make`
+// `work` on them. At most 2 x jobs + 2 tasks are under way at once, so
+// memory stays bounded; task objects are reused, keeping their buffers, so `make`
 // sets every field it uses. `work` must not throw. With one job everything
 // runs on the calling thread.
 template <typename Task>

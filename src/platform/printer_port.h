@@ -31,8 +31,6 @@ class SystemPrinterPort : public PrinterPort {
     void write(std::string_view bytes) override;
     void finish() override;
 
-    const std::string& destination() const { return destination_; }
-
   private:
     void open();
     void open_path(const std::string& path);

@@ -10,7 +10,8 @@ namespace {
 constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
 // The program has no segmented addresses to report; the field keeps its place.
 constexpr std::string_view kLocation = "0000:0000";
-constexpr std::size_t kModuleWidth = 8;
+// The module every failure is reported in, padded to the field's width.
+constexpr std::string_view kModule = "MERIVS  ";
 
 void await_last_key(Console& console) {
     console.put_text(kHitAnyKey);
@@ -19,11 +20,10 @@ void await_last_key(Console& console) {
 }
 }  // namespace
 
-void show_failure_screen(Console& console, std::string_view message, std::string_view module) {
+void show_failure_screen(Console& console, std::string_view message) {
     std::string line(message);
     line += " in module ";
-    line += module;
-    if (module.size() < kModuleWidth) line.append(kModuleWidth - module.size(), ' ');
+    line += kModule;
     line += " at address ";
     line += kLocation;
 

@@ -68,7 +68,7 @@ int run_program(App& app) {
     } catch (const Failure& failure) {
         switch (failure.kind()) {
             case Failure::Kind::kNamed:
-                show_failure_screen(app.console, failure.what(), failure.module());
+                show_failure_screen(app.console, failure.what());
                 break;
             case Failure::Kind::kBreak:
                 show_break_screen(app.console);

@@ -17,29 +17,23 @@ class Failure : public std::runtime_error {
         kTerminalClosed,  // the terminal hung up or its input closed: no key can come
     };
 
-    explicit Failure(const std::string& message, std::string module = "MERIVS",
-                     Kind kind = Kind::kNamed)
-        : std::runtime_error(message), module_(std::move(module)), kind_(kind) {}
+    explicit Failure(const std::string& message, Kind kind = Kind::kNamed)
+        : std::runtime_error(message), kind_(kind) {}
 
-    static Failure break_requested() { return Failure("*Break*", "MERIVS", Kind::kBreak); }
+    static Failure break_requested() { return Failure("*Break*", Kind::kBreak); }
     static Failure terminal_closed() {
-        return Failure("the terminal closed", "MERIVS", Kind::kTerminalClosed);
+        return Failure("the terminal closed", Kind::kTerminalClosed);
     }
 
-    const std::string& module() const { return module_; }
     Kind kind() const { return kind_; }
 
   private:
-    std::string module_;
     Kind kind_;
 };
 
 namespace failure {
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 inline constexpr const char* kOverflow = "Overflow";
-inline constexpr const char* kDeviceTimeout = "Device timeout";
-inline constexpr const char* kOutOfPaper = "Out of paper";
-inline constexpr const char* kDeviceFault = "Device fault";
 inline constexpr const char* kDeviceUnavailable = "Device unavailable";
 inline constexpr const char* kDeviceIoError = "Device I/O error";
 inline constexpr const char* kBadFileNameOrNumber = "Bad file name or number";

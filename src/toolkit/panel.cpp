@@ -65,9 +65,8 @@ void draw_panel(Console& console, const PanelBox& box, const PanelColors& colors
 }
 
 void draw_user_panel(Console& console, const UserColors& colors, const PanelBox& box) {
-    draw_panel(
-        console, box,
-        {.normal = colors.pair(), .shadow_fg = kShadowFg, .spare_color = 7, .panel_bg = kPanelBg});
+    draw_panel(console, box,
+               {.normal = colors.pair(), .shadow_fg = kShadowFg, .panel_bg = kPanelBg});
 }
 
 }  // namespace merivs

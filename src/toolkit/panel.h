@@ -18,12 +18,10 @@ struct PanelBox {
     int bottom_row = 0;
 };
 
-// The colours of a panel. The shadow glyphs are shadow_fg on normal.bg;
-// spare_color is accepted and never read.
+// The colours of a panel. The shadow glyphs are shadow_fg on normal.bg.
 struct PanelColors {
     ColorPair normal;
     std::int16_t shadow_fg = 0;
-    std::int16_t spare_color = 0;
     std::int16_t panel_bg = 0;
 };
 

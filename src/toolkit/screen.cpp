@@ -11,10 +11,4 @@ void Screen::scroll_up(Cell blank) {
     std::fill(last_scrolled - kCols, last_scrolled, blank);
 }
 
-std::string Screen::row_text(int row, int first, int last) const {
-    std::string text;
-    for (int col = first; col <= last; ++col) text.push_back(static_cast<char>(at(row, col).ch));
-    return text;
-}
-
 }  // namespace merivs

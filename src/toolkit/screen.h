@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace merivs {
 
@@ -31,9 +30,6 @@ class Screen {
 
     // Rows 1..24 move up one; row 24 becomes `blank`.
     void scroll_up(Cell blank);
-
-    // The characters of a row (or of columns first..last) as text, for tests and the disk report.
-    std::string row_text(int row, int first = 1, int last = kCols) const;
 
   private:
     static constexpr std::size_t index(int row, int col) {

@@ -20,6 +20,15 @@ class ScriptExhausted : public std::runtime_error {
     ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
+// The characters of a screen row (or of its columns first..last) as text.
+inline std::string row_text(const Screen& screen, int row, int first = 1,
+                            int last = Screen::kCols) {
+    std::string text;
+    for (int col = first; col <= last; ++col)
+        text.push_back(static_cast<char>(screen.at(row, col).ch));
+    return text;
+}
+
 // The kind of the Failure that `action` throws; none when it throws none.
 template <typename Action>
 std::optional<Failure::Kind> failure_kind(Action action) {
@@ -101,7 +110,7 @@ struct HeadlessConsole {
 
     // Row text (columns first..last) of the current screen.
     std::string row(int r, int first = 1, int last = Screen::kCols) const {
-        return console.screen().row_text(r, first, last);
+        return row_text(console.screen(), r, first, last);
     }
     const Cell& cell(int r, int c) const { return console.screen().at(r, c); }
 };
