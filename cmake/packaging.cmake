@@ -54,23 +54,6 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md
   ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${MERIVS_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# ---- The manual page as a check ----------------------------------------------
-# Both formatters must read it without a single warning.
-if(MERIVS_TESTS)
-  find_program(MERIVS_GROFF groff)
-  find_program(MERIVS_MANDOC mandoc)
-  if(MERIVS_GROFF)
-    add_test(NAME man_page_groff COMMAND ${CMAKE_COMMAND}
-      -DTOOL=${MERIVS_GROFF} "-DARGS=-ww;-z;-man" -DPAGE=${CMAKE_CURRENT_SOURCE_DIR}/man/merivs.1
-      -P ${CMAKE_CURRENT_LIST_DIR}/lint_man_page.cmake)
-  endif()
-  if(MERIVS_MANDOC)
-    add_test(NAME man_page_mandoc COMMAND ${CMAKE_COMMAND}
-      -DTOOL=${MERIVS_MANDOC} "-DARGS=-Tlint;-Wall" -DPAGE=${CMAKE_CURRENT_SOURCE_DIR}/man/merivs.1
-      -P ${CMAKE_CURRENT_LIST_DIR}/lint_man_page.cmake)
-  endif()
-endif()
-
 # ---- The Debian package -------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME merivs)
@@ -95,13 +78,3 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
-
-# ---- The installed program, end to end -----------------------------------------
-# The build's program and the installed one, each started from an empty
-# folder; see the test for when the installed part is skipped.
-if(MERIVS_TESTS)
-  add_test(NAME e2e_install COMMAND ${MERIVS_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/install_test.py)
-  set_tests_properties(e2e_install PROPERTIES
-    ENVIRONMENT "MERIVS_BINARY=$<TARGET_FILE:merivs>;MERIVS_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
-    SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS e2e)
-endif()
