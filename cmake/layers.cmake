@@ -25,6 +25,7 @@ function(merivs_layer layer)
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${layer} ${root}/${layer} SYMBOLIC)
   add_library(merivs_${layer} STATIC ${sources})
+  add_dependencies(merivs_${layer} merivs_include_check)
   target_include_directories(merivs_${layer} PUBLIC ${root})
   # The headers as a set, so that CMAKE_VERIFY_INTERFACE_HEADER_SETS compiles
   # each one alone with only what its layer links: a header no source of its
@@ -36,3 +37,17 @@ function(merivs_layer layer)
     target_link_libraries(merivs_${layer} PUBLIC merivs_${linked})
   endforeach()
 endfunction()
+
+# No source under src/ or web/ includes a path with "..", which would reach
+# round the include roots: the check runs before any layer is compiled, and
+# again whenever one of those files changes.
+file(GLOB_RECURSE MERIVS_CHECKED_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
+  ${PROJECT_SOURCE_DIR}/web/*.cpp ${PROJECT_SOURCE_DIR}/web/*.h)
+set(MERIVS_INCLUDE_STAMP ${CMAKE_BINARY_DIR}/includes_checked.stamp)
+add_custom_command(OUTPUT ${MERIVS_INCLUDE_STAMP}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${MERIVS_INCLUDE_STAMP}
+    -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake ${MERIVS_CHECKED_SOURCES}
+  COMMENT "Checking that no include climbs out with .." VERBATIM)
+add_custom_target(merivs_include_check DEPENDS ${MERIVS_INCLUDE_STAMP})
