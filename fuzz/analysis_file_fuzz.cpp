@@ -1,7 +1,7 @@
 // Any bytes as a batch input file: the parser either gives an analysis data
 // entry could have produced (one to ten categories, tables sized to them,
 // every figure finite and within its range, titles of printable bytes within
-// the field length) or throws AnalysisFileError naming a line of the text.
+// the field length) or throws InputError naming a line of the text.
 // Any other exception escapes and is a crash for libFuzzer.
 
 #include <algorithm>
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         check_analysis(merivs::parse_analysis_file(text));
-    } catch (const merivs::AnalysisFileError& error) {
+    } catch (const merivs::InputError& error) {
         const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
         check(error.line() >= 0 && error.line() <= lines, "an error names a line of the text");
         check(*error.what() != '\0', "an error says what is wrong");

@@ -12,6 +12,7 @@
 #include "batch/batch_run.h"
 #include "fuzz_check.h"
 #include "support/batch_harness.h"
+#include "toolkit/program_exit.h"
 
 namespace {
 
@@ -40,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
     switch (run.status) {
-        case merivs::kBatchInputStatus:
+        case merivs::exit_status::kRefused:
             check(run.out.empty(), "a bad input writes nothing");
             check(lines(run.err) == 1 && run.err.starts_with(name), "one message naming the file");
             return 0;
-        case merivs::kBatchOverflowStatus:
+        case merivs::exit_status::kFailed:
             check(run.err.find(": Overflow") != std::string::npos, "overflow is said");
             break;
-        case 0:
+        case merivs::exit_status::kDone:
             check(explain || run.err.empty(), "only explained runs warn");
             break;
         default:

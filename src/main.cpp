@@ -21,6 +21,7 @@
 #include "shell/program.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
+#include "toolkit/program_exit.h"
 
 namespace {
 
@@ -52,11 +53,16 @@ constexpr const char* kScreensDescription =
     "else from the program's own directory.\n"
     "MERIVS_PRINTER names the printer: a file or device, or |command (default |lp).\n";
 
-// A fault of the program itself: said once the terminal is back.
+// A fault of the program itself.
+int internal_error(const std::exception& fault) {
+    std::fputs(merivs::internal_error_text(fault.what()).c_str(), stderr);
+    return merivs::exit_status::kFailed;
+}
+
+// The same, said once the terminal is back.
 int internal_error(merivs::Terminal& terminal, const std::exception& fault) {
     terminal.restore();
-    std::fprintf(stderr, "merivs: internal error: %s\n", fault.what());
-    return 1;
+    return internal_error(fault);
 }
 
 int run_batch_mode(const std::vector<std::string>& args) {
@@ -66,9 +72,8 @@ int run_batch_mode(const std::vector<std::string>& args) {
     merivs::FdByteOutput err(STDERR_FILENO, OnFailure::kIgnore);
     try {
         return merivs::run_batch(args, files, out, err, usage());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "merivs: internal error: %s\n", error.what());
-        return 1;
+    } catch (const std::exception& fault) {
+        return internal_error(fault);
     }
 }
 
@@ -84,14 +89,14 @@ int main(int argc, char** argv) {
             std::fputs(kDescription, stdout);
             std::fputs(merivs::batch_help().c_str(), stdout);
             std::fputs(kScreensDescription, stdout);
-            return 0;
+            return merivs::exit_status::kDone;
         case Action::kVersion:
             std::printf("merivs %s\n", MERIVS_VERSION);
-            return 0;
+            return merivs::exit_status::kDone;
         case Action::kUsageError:
             std::fprintf(stderr, "merivs: %s\n", command.error.c_str());
             std::fputs(usage().c_str(), stderr);
-            return 2;
+            return merivs::exit_status::kRefused;
         case Action::kBatch:
             return run_batch_mode(command.batch_args);
         case Action::kScreens:
@@ -103,7 +108,7 @@ int main(int argc, char** argv) {
         terminal = merivs::Terminal::open();
     } catch (const merivs::Failure& refusal) {
         std::fprintf(stderr, "merivs: %s\n", refusal.what());
-        return 2;
+        return merivs::exit_status::kRefused;
     }
     const char* destination = std::getenv("MERIVS_PRINTER");
     merivs::SystemPrinterPort printer(destination ? std::optional<std::string>(destination)
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
     merivs::SystemFileStore files({MERIVS_DATA_DIR, merivs::executable_folder()});
     merivs::Console console(*terminal, *terminal, printer, files);
     merivs::App app(console, command.tail);
-    int status = 1;
+    int status = merivs::exit_status::kFailed;
     try {
         status = merivs::run_program(app);
     } catch (const merivs::Terminal::LeaveRequested& leave) {

@@ -133,7 +133,7 @@ TEST(AnalysisFile, BadInputs) {
         try {
             parse_analysis_file(c.text);
             ADD_FAILURE() << "accepted";
-        } catch (const AnalysisFileError& error) {
+        } catch (const InputError& error) {
             EXPECT_EQ(error.line(), c.line);
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
@@ -162,7 +162,7 @@ TEST(AnalysisFile, RangeBoundaries) {
         if (b.accepted) {
             EXPECT_NO_THROW(parse_analysis_file(text));
         } else {
-            EXPECT_THROW(parse_analysis_file(text), AnalysisFileError);
+            EXPECT_THROW(parse_analysis_file(text), InputError);
         }
     }
     EXPECT_EQ(parse_analysis_file(good_file({"equity = 999999967"})).data.equity, 999999936.0f);

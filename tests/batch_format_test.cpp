@@ -31,12 +31,12 @@ TEST(BatchFormat, CommandLineAndHelpFollowTheTable) {
         if (format.takes_crlf) {
             EXPECT_NO_THROW(parse_batch_options(crlf));
         } else {
-            EXPECT_THROW(parse_batch_options(crlf), BatchUsageError);
+            EXPECT_THROW(parse_batch_options(crlf), InputError);
         }
         if (format.takes_explain) {
             EXPECT_NO_THROW(parse_batch_options(explain));
         } else {
-            EXPECT_THROW(parse_batch_options(explain), BatchUsageError);
+            EXPECT_THROW(parse_batch_options(explain), InputError);
         }
         EXPECT_NE(help.find("  --format " + name + " "), std::string::npos);
         EXPECT_NE(help.find(std::string(format.description) + "\n"), std::string::npos);

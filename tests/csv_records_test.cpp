@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/input_error.h"
+
 namespace merivs {
 namespace {
 
@@ -23,9 +25,13 @@ struct Split {
 Split split(std::string text) {
     Split result;
     std::vector<std::string_view> cells;
-    const char* error = "";
-    result.ok = split_record(text, result.pos, cells, result.lines, error);
-    result.error = error;
+    try {
+        result.lines = split_record(text, result.pos, cells, 7);
+        result.ok = true;
+    } catch (const InputError& error) {
+        EXPECT_EQ(error.line(), 7);  // the line the record starts on
+        result.error = error.what();
+    }
     for (std::string_view cell : cells) result.cells.emplace_back(cell);
     return result;
 }

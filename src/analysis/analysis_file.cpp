@@ -39,7 +39,7 @@ constexpr auto kNames = [] {
 }();
 
 [[noreturn]] void fail(int line, const std::string& message) {
-    throw AnalysisFileError(line, message);
+    throw InputError(line, message);
 }
 
 bool is_utf8(std::string_view text) {

@@ -22,7 +22,7 @@ inline constexpr std::size_t kAnalysisFileLimit = std::size_t{1} << 20;
 
 // Reads the text of one input file: UTF-8, `name = value` lines, `#`
 // comment lines and blank lines. Figures go through the program's figure
-// reader and data entry's range rules. Throws AnalysisFileError.
+// reader and data entry's range rules. Throws InputError.
 AnalysisFile parse_analysis_file(std::string_view text);
 
 }  // namespace merivs

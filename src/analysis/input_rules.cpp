@@ -16,7 +16,7 @@ namespace merivs {
 namespace {
 
 [[noreturn]] void fail(int line, std::string_view name, const std::string& message) {
-    throw AnalysisFileError(line, std::string(name) + ": " + message);
+    throw InputError(line, std::string(name) + ": " + message);
 }
 
 // The typed text, and the whole figure it is held as where that reads
@@ -96,9 +96,8 @@ void input_title(std::string& title, std::string_view name, std::string_view val
         title.push_back(static_cast<char>(*code));
     }
     if (title.size() > static_cast<std::size_t>(LineEditor::kMaxLength))
-        throw AnalysisFileError(line, std::string(name) + " has " +
-                                          plural(title.size(), "character") +
-                                          "; a title takes at most 255");
+        throw InputError(line, std::string(name) + " has " + plural(title.size(), "character") +
+                                   "; a title takes at most 255");
 }
 
 }  // namespace merivs

@@ -1,37 +1,24 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "analysis/figure_fields.h"
+#include "toolkit/input_error.h"
 
 namespace merivs {
-
-// Why a batch input cannot be analysed. `line` is the 1-based line the rule
-// was broken on, or 0 when the fault is the input as a whole (a name that is
-// missing, lists of different lengths found at the end).
-class AnalysisFileError : public std::runtime_error {
-  public:
-    AnalysisFileError(int line, const std::string& message)
-        : std::runtime_error(message), line_(line) {}
-    int line() const { return line_; }
-
-  private:
-    int line_;
-};
 
 // The rules one value of an analysis is read by, the same for a `name =
 // value` line and for a table cell. Messages start with `name`; `where`
 // names a list's category (" (category B)") and is empty otherwise.
 
 // A figure through the program's figure reader, held to data entry's range
-// rule for `role` (an amount or a rate). Throws AnalysisFileError.
+// rule for `role` (an amount or a rate). Throws InputError.
 float input_figure(std::string_view name, FigureRole role, std::string_view typed,
                    std::string_view where, int line);
 
 // A UTF-8 title in the report's 8-bit character set, at most 255
-// characters, no control characters. Throws AnalysisFileError (also for
+// characters, no control characters. Throws InputError (also for
 // bytes that are not UTF-8).
 void input_title(std::string& title, std::string_view name, std::string_view value, int line);
 

@@ -24,30 +24,30 @@ constexpr unsigned kMaxJobs = 1024;
 
 const BatchFormat* format_named(std::string_view name) {
     if (const BatchFormat* format = batch_format_named(name)) return format;
-    throw BatchUsageError("--format takes " + batch_format_list(nullptr, " or ") + ", not \"" +
-                          std::string(name) + "\"");
+    throw InputError("--format takes " + batch_format_list(nullptr, " or ") + ", not \"" +
+                     std::string(name) + "\"");
 }
 
 // An option that changes the items, with a format that does not take it.
-BatchUsageError refused_with(std::string_view option, const BatchFormat& format) {
+InputError refused_with(std::string_view option, const BatchFormat& format) {
     std::string message =
         std::string(option) + " does not go with --format " + std::string(format.name);
     if (!format.fixed_because.empty()) message += ", " + std::string(format.fixed_because);
-    return BatchUsageError(message);
+    return InputError(message);
 }
 
 InputKind input_kind_named(std::string_view name) {
     for (const auto& [kind_name, kind] : kInputKinds)
         if (name == kind_name) return kind;
-    throw BatchUsageError("--input takes auto, analysis or csv, not \"" + std::string(name) + "\"");
+    throw InputError("--input takes auto, analysis or csv, not \"" + std::string(name) + "\"");
 }
 
 unsigned jobs_named(std::string_view text) {
     unsigned jobs = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
     if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
-        throw BatchUsageError("--jobs takes a number of threads from 1 to 1024, not \"" +
-                              std::string(text) + "\"");
+        throw InputError("--jobs takes a number of threads from 1 to 1024, not \"" +
+                         std::string(text) + "\"");
     return jobs;
 }
 
@@ -74,7 +74,7 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
         const std::string_view arg = args[i];
         if (arg == option) {
             if (i + 1 == args.size())
-                throw BatchUsageError(std::string(option) + " needs " + std::string(what));
+                throw InputError(std::string(option) + " needs " + std::string(what));
             return args[++i];
         }
         if (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=')
@@ -101,15 +101,15 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
         } else if (arg == "--explain") {
             options.explain = true;
         } else {
-            throw BatchUsageError("unknown option \"" + arg + "\"");
+            throw InputError("unknown option \"" + arg + "\"");
         }
     }
     if (options.inputs.empty())
-        throw BatchUsageError("--batch needs at least one file (- for standard input)");
-    if (standard_inputs > 1) throw BatchUsageError("standard input (-) can be read only once");
+        throw InputError("--batch needs at least one file (- for standard input)");
+    if (standard_inputs > 1) throw InputError("standard input (-) can be read only once");
     if (options.crlf && !options.format->takes_crlf)
-        throw BatchUsageError("--crlf goes with --format " +
-                              batch_format_list(&BatchFormat::takes_crlf, " or "));
+        throw InputError("--crlf goes with --format " +
+                         batch_format_list(&BatchFormat::takes_crlf, " or "));
     if (options.explain && !options.format->takes_explain)
         throw refused_with("--explain", *options.format);
     return options;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/batch_format.h"
+#include "toolkit/input_error.h"
 
 namespace merivs {
 
@@ -46,16 +46,10 @@ struct BatchOptions {
     BatchInputNames inputs;
 };
 
-// A command line batch mode cannot run; the text says why.
-class BatchUsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // The arguments after --batch: options and file names in any order, "--"
 // ending the options. A name ending in ".csv" (any case) is a table, and so
 // is every name after "--input csv" up to an "--input" naming another
-// kind. Throws BatchUsageError.
+// kind. Throws InputError, of the command line.
 BatchOptions parse_batch_options(const std::vector<std::string>& args);
 
 }  // namespace merivs

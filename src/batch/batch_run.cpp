@@ -1,9 +1,10 @@
 #include "batch/batch_run.h"
 
+#include "batch/batch_errors.h"
 #include "batch/batch_options.h"
 #include "batch/batch_scheduler.h"
 #include "toolkit/failure.h"
-#include "toolkit/printable_text.h"
+#include "toolkit/program_exit.h"
 
 namespace merivs {
 
@@ -12,15 +13,15 @@ int run_batch(const std::vector<std::string>& args, ByteInputs& files, ByteOutpu
     BatchOptions options;
     try {
         options = parse_batch_options(args);
-    } catch (const BatchUsageError& error) {
-        err.write("merivs: " + printable_text(error.what()) + "\n" + std::string(usage));
-        return kBatchInputStatus;
+    } catch (const InputError& error) {
+        err.write(input_error_text(error) + std::string(usage));
+        return exit_status::kRefused;
     }
     try {
         return schedule_batch(options, files, out, err);
     } catch (const Failure& failure) {
         err.write("merivs: standard output: " + std::string(failure.what()) + "\n");
-        return kBatchOverflowStatus;
+        return exit_status::kFailed;
     }
 }
 

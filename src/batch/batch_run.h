@@ -8,11 +8,8 @@
 
 namespace merivs {
 
-inline constexpr int kBatchOverflowStatus = 1;
-inline constexpr int kBatchInputStatus = 2;
-
 // Runs `merivs --batch` with the arguments after --batch, reading through
-// `files`, and returns the exit status. Every input is checked before
+// `files`, and returns the exit status (exit_status). Every input is checked before
 // anything is written, so an unusable command line or input gives status 2
 // and nothing on `out`; then the analyses are computed and written one at
 // a time, in input order, in memory that does not grow with their number.

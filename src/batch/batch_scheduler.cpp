@@ -12,24 +12,18 @@
 #include "analysis/analysis_file.h"
 #include "analysis/growth.h"
 #include "batch/analysis_warnings.h"
+#include "batch/batch_errors.h"
 #include "batch/batch_format.h"
 #include "batch/batch_io.h"
 #include "batch/batch_item.h"
-#include "batch/batch_run.h"
 #include "batch/ordered_work.h"
 #include "batch/table_input.h"
 #include "toolkit/failure.h"
-#include "toolkit/printable_text.h"
+#include "toolkit/program_exit.h"
 
 namespace merivs {
 
 namespace {
-
-constexpr std::string_view kStandardInput = "-";
-
-std::string display_name(std::string_view file) {
-    return file == kStandardInput ? "standard input" : printable_text(file);
-}
 
 // A share of the inputs, worked on by one thread, and what came of it.
 struct Task {
@@ -49,7 +43,7 @@ struct Task {
 
     std::string out;
     std::string err;
-    int status = 0;
+    int status = exit_status::kDone;
     bool refused = false;  // an input or a row broke a rule
     int categories = 0;    // the most categories an analysis had
     // First pass: the texts of inputs that cannot be read a second time.
@@ -70,7 +64,7 @@ struct Task {
         first_line = 0;
         out.clear();
         err.clear();
-        status = 0;
+        status = exit_status::kDone;
         refused = false;
         categories = 0;
         kept.clear();
@@ -104,7 +98,7 @@ class Batch {
     bool deliver_checked(Task& task);
     bool deliver_output(const Task& task);
 
-    void refuse(Task& task, std::size_t input, int line, std::string_view message) const;
+    void refuse(Task& task, std::size_t input, const InputError& error) const;
     std::string_view name_of(std::size_t input) const { return options_.inputs[input].name; }
 
     const BatchOptions& options_;
@@ -115,7 +109,7 @@ class Batch {
     // The first pass checks every input and writes nothing; the second
     // computes and writes.
     bool checking_ = true;
-    int status_ = 0;
+    int status_ = exit_status::kDone;
     int categories_ = 0;  // the most any analysis or table header has
     // Made for the second pass, once the first has found what it needs.
     std::unique_ptr<BatchWriter> writer_;
@@ -131,13 +125,9 @@ class Batch {
     std::set<std::size_t> refused_tables_;
 };
 
-void Batch::refuse(Task& task, std::size_t input, int line, std::string_view message) const {
-    task.err += display_name(name_of(input));
-    if (line > 0) task.err += ":" + std::to_string(line);
-    task.err += ": ";
-    task.err += printable_text(message);
-    task.err += '\n';
-    task.status = kBatchInputStatus;
+void Batch::refuse(Task& task, std::size_t input, const InputError& error) const {
+    task.err += input_error_text(error.in_file(std::string(name_of(input))));
+    task.status = exit_status::kRefused;
     task.refused = true;
 }
 
@@ -152,11 +142,8 @@ bool Batch::open_table(Task& task, std::size_t input) {
     table->input = input;
     try {
         table->rows.emplace(files_, std::string(name));
-    } catch (const Failure& failure) {
-        refuse(task, input, 0, std::string("cannot read: ") + failure.what());
-        return false;
-    } catch (const AnalysisFileError& error) {
-        refuse(task, input, error.line(), error.what());
+    } catch (const InputError& error) {
+        refuse(task, input, error);
         return false;
     }
     // The output's columns are settled by the first pass.
@@ -196,10 +183,8 @@ Batch::Made Batch::make(Task& task) {
                 }
                 table_.reset();
                 continue;
-            } catch (const Failure& failure) {
-                refuse(task, input, 0, std::string("cannot read: ") + failure.what());
-            } catch (const AnalysisFileError& error) {
-                refuse(task, input, error.line(), error.what());
+            } catch (const InputError& error) {
+                refuse(task, input, error);
             }
             task.kind = Task::Kind::kFailed;
             table_.reset();
@@ -251,28 +236,28 @@ void Batch::work(Task& task) {
                 text = read_up_to(*file, kAnalysisFileLimit);
                 if (checking_ && !file->rereadable()) task.kept.emplace_back(input, *text);
             } catch (const Failure& failure) {
-                refuse(task, input, 0, std::string("cannot read: ") + failure.what());
+                refuse(task, input, unreadable_input(failure));
             }
             if (text) work_on_text(task, input, *text);
             // The second pass stops at the first refusal; the first reports them all.
             if (task.refused && !checking_) return;
         }
     } catch (const std::exception& error) {
-        task.err += "merivs: internal error: " + std::string(error.what()) + "\n";
-        task.status = kBatchOverflowStatus;
+        task.err += internal_error_text(error.what());
+        task.status = exit_status::kFailed;
         task.refused = true;
     }
 }
 
 void Batch::work_on_text(Task& task, std::size_t input, std::string_view text) {
     if (text.size() > kAnalysisFileLimit) {
-        refuse(task, input, 0, "larger than 1 MiB");
+        refuse(task, input, InputError(0, "larger than 1 MiB"));
         return;
     }
     try {
         task.analysis = parse_analysis_file(text);
-    } catch (const AnalysisFileError& error) {
-        refuse(task, input, error.line(), error.what());
+    } catch (const InputError& error) {
+        refuse(task, input, error);
         return;
     }
     task.categories = std::max(task.categories, category_limit(task.analysis.data));
@@ -298,19 +283,15 @@ void Batch::work_on_rows(Task& task) {
             task.item.titles = task.analysis.titles;
             analyse(task, task.input, rows.line());
         }
-    } catch (const AnalysisFileError& error) {
-        refuse(task, task.input, error.line(), error.what());
+    } catch (const InputError& error) {
+        refuse(task, task.input, error);
     }
 }
 
 void Batch::analyse(Task& task, std::size_t input, int line) {
     BatchItem& item = task.item;
     // Made only for a message: most analyses have none.
-    const auto shown = [&] {
-        std::string name = display_name(name_of(input));
-        if (line > 0) name += ":" + std::to_string(line);
-        return name;
-    };
+    const auto shown = [&] { return shown_input(name_of(input), line); };
     if (options_.explain) {
         item.warnings = analysis_warnings(item.data);
     } else {
@@ -320,7 +301,7 @@ void Batch::analyse(Task& task, std::size_t input, int line) {
         task.err += shown() +
                     ": Overflow: a step of the calculation leaves the single-precision range; "
                     "this analysis is left out\n";
-        task.status = std::max(task.status, kBatchOverflowStatus);
+        task.status = std::max(task.status, exit_status::kFailed);
         return;
     }
     if (!item.warnings.empty()) {
@@ -335,7 +316,7 @@ bool Batch::deliver_checked(Task& task) {
     categories_ = std::max(categories_, task.categories);
     for (auto& [input, text] : task.kept) kept_texts_[input] = std::move(text);
     if (!task.refused) return true;
-    status_ = kBatchInputStatus;
+    status_ = exit_status::kRefused;
     // A table is refused once, at its first bad row.
     const bool table = options_.inputs[task.input].table;
     if (!table || refused_tables_.insert(task.input).second) err_.write(task.err);
@@ -356,7 +337,7 @@ int Batch::run() {
     const auto make = [this](Task& task) { return this->make(task); };
 
     work.run(make, [this](Task& task) { return deliver_checked(task); });
-    if (status_ != 0) return status_;
+    if (status_ != exit_status::kDone) return status_;
 
     checking_ = false;
     next_input_ = 0;

@@ -17,7 +17,7 @@ constexpr int kMaxCategories = static_cast<int>(kCountLimit);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[noreturn]] void fail(int line, const std::string& message) {
-    throw AnalysisFileError(line, message);
+    throw InputError(line, message);
 }
 
 std::string quoted(std::string_view name) {

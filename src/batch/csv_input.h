@@ -22,13 +22,13 @@ struct CsvLayout {
 };
 
 // Reads the header row's cells: the CSV output's own column names, in any
-// order; the result columns are passed over. Throws AnalysisFileError on
+// order; the result columns are passed over. Throws InputError on
 // line 1 for an unknown, repeated or missing column.
 CsvLayout read_csv_header(const std::vector<std::string_view>& cells);
 
 // Reads one row into `into` (reused from row to row): the titles, the
 // figures by the rules of an analysis file, and as many categories as the
-// row has debts, from A without a gap. Throws AnalysisFileError on `line`.
+// row has debts, from A without a gap. Throws InputError on `line`.
 void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& cells, int line,
                   AnalysisFile& into);
 

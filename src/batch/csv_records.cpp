@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "analysis/input_rules.h"
 #include "batch/batch_io.h"
+#include "toolkit/input_error.h"
 
 namespace merivs {
 
@@ -122,7 +122,7 @@ void CsvRecords::scan(std::size_t want) {
 
 void CsvRecords::fail_at_boundary(const char* message) const {
     const auto line = line_ + count_line_feeds(buffer_.data() + begin_, buffer_.data() + boundary_);
-    throw AnalysisFileError(static_cast<int>(line), message);
+    throw InputError(static_cast<int>(line), message);
 }
 
 bool CsvRecords::header(std::string& record) {
@@ -185,21 +185,19 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
     return true;
 }
 
-bool split_record(std::string& text, std::size_t& pos, std::vector<std::string_view>& cells,
-                  int& lines, const char*& error) {
+int split_record(std::string& text, std::size_t& pos, std::vector<std::string_view>& cells,
+                 int line) {
     cells.clear();
-    lines = 0;
+    int lines = 0;
     char* const data = text.data();
     const std::size_t size = text.size();
     if (pos < size && data[pos] == '\n') {
         ++pos;
-        lines = 1;
-        return true;
+        return 1;
     }
     if (pos + 1 < size && data[pos] == '\r' && data[pos + 1] == '\n') {
         pos += 2;
-        lines = 1;
-        return true;
+        return 1;
     }
     for (;;) {
         std::size_t read = pos;
@@ -216,10 +214,7 @@ bool split_record(std::string& text, std::size_t& pos, std::vector<std::string_v
                 if (write != read) std::memmove(data + write, data + read, quote - read);
                 write += quote - read;
                 read = quote;
-                if (read == size) {
-                    error = "a quoted cell is not closed";
-                    return false;
-                }
+                if (read == size) throw InputError(line, "a quoted cell is not closed");
                 if (read + 1 < size && data[read + 1] == '"') {
                     data[write++] = '"';
                     read += 2;
@@ -231,30 +226,23 @@ bool split_record(std::string& text, std::size_t& pos, std::vector<std::string_v
             cells.emplace_back(data + start, write - start);
             if (read < size && data[read] == '\r' && read + 1 < size && data[read + 1] == '\n')
                 ++read;
-            if (read < size && data[read] != ',' && data[read] != '\n') {
-                error = "text after the closing quote of a cell";
-                return false;
-            }
+            if (read < size && data[read] != ',' && data[read] != '\n')
+                throw InputError(line, "text after the closing quote of a cell");
         } else {
             const std::size_t start = read;
             read = plain_cell_end(data, read, size);
-            if (read < size && data[read] == '"') {
-                error = "a quote inside a cell that does not start with one";
-                return false;
-            }
+            if (read < size && data[read] == '"')
+                throw InputError(line, "a quote inside a cell that does not start with one");
             std::size_t end = read;
             if (end > start && data[end - 1] == '\r' && (read == size || data[read] == '\n')) --end;
             cells.emplace_back(data + start, end - start);
         }
         if (read == size) {
             pos = read;
-            return true;
+            return lines;
         }
         pos = read + 1;
-        if (data[read] == '\n') {
-            ++lines;
-            return true;
-        }
+        if (data[read] == '\n') return lines + 1;
     }
 }
 

@@ -24,7 +24,7 @@ class CsvRecords {
 
     // The next whole records, with their line ends: about `target` bytes of
     // them and at least one, and the line the first starts on. False at the
-    // end. Throws AnalysisFileError for a record longer than
+    // end. Throws InputError for a record longer than
     // kCsvRecordLimit or a quote still open at the end.
     bool next(std::string& records, int& first_line, std::size_t target);
 
@@ -50,12 +50,12 @@ class CsvRecords {
     int line_ = 1;               // the line `begin_` is on
 };
 
-// Splits one record, which starts at `pos` of `text`, into cells, moves
-// `pos` past its line end and counts its line feeds into `lines`. Quoted
-// cells are unquoted in place, so the cells point into `text`. An empty
-// line gives no cells. On a misplaced quote returns false with `error`
-// saying what is wrong.
-bool split_record(std::string& text, std::size_t& pos, std::vector<std::string_view>& cells,
-                  int& lines, const char*& error);
+// Splits one record, which starts at `pos` of `text` on line `line`, into
+// cells, moves `pos` past its line end and returns the line feeds it holds.
+// Quoted cells are unquoted in place, so the cells point into `text`. An
+// empty line gives no cells. Throws InputError on `line` for a misplaced
+// quote.
+int split_record(std::string& text, std::size_t& pos, std::vector<std::string_view>& cells,
+                 int line);
 
 }  // namespace merivs

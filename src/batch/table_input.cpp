@@ -2,19 +2,45 @@
 
 #include <algorithm>
 
+#include "batch/batch_errors.h"
+#include "toolkit/failure.h"
+
 namespace merivs {
 
+namespace {
+
+std::unique_ptr<ByteInput> opened(ByteInputs& files, const std::string& name) {
+    try {
+        return files.open(name);
+    } catch (const Failure& failure) {
+        throw unreadable_input(failure);
+    }
+}
+
+}  // namespace
+
 TableInput::TableInput(ByteInputs& files, const std::string& name)
-    : source_(files.open(name)), records_(*source_) {
+    : source_(opened(files, name)), records_(*source_) {
     std::string header;
-    if (!records_.header(header))
-        throw AnalysisFileError(1, "no header row; a table starts with its column names");
+    bool has_header = false;
+    try {
+        has_header = records_.header(header);
+    } catch (const Failure& failure) {
+        throw unreadable_input(failure);
+    }
+    if (!has_header) throw InputError(1, "no header row; a table starts with its column names");
     std::size_t pos = 0;
-    int lines = 0;
-    const char* error = nullptr;
     std::vector<std::string_view> cells;
-    if (!split_record(header, pos, cells, lines, error)) throw AnalysisFileError(1, error);
+    split_record(header, pos, cells, 1);
     layout_ = std::make_shared<const CsvLayout>(read_csv_header(cells));
+}
+
+bool TableInput::next(std::string& rows, int& first_line, std::size_t target) {
+    try {
+        return records_.next(rows, first_line, target);
+    } catch (const Failure& failure) {
+        throw unreadable_input(failure);
+    }
 }
 
 TableRows::TableRows(std::string& rows, int first_line)
@@ -29,12 +55,8 @@ bool TableRows::next(const CsvLayout& layout, std::vector<std::string_view>& cel
                      AnalysisFile& into) {
     while (pos_ < rows_.size()) {
         line_ = next_line_;
-        int lines = 0;
-        const char* misplaced_quote = nullptr;
-        const bool split = split_record(rows_, pos_, cells, lines, misplaced_quote);
-        if (nul_ < pos_) throw AnalysisFileError(nul_line_, "a NUL byte; a table is text");
-        if (!split) throw AnalysisFileError(line_, misplaced_quote);
-        next_line_ = line_ + lines;
+        next_line_ = line_ + split_record(rows_, pos_, cells, line_);
+        if (nul_ < pos_) throw InputError(nul_line_, "a NUL byte; a table is text");
         if (!cells.empty()) {
             read_csv_row(layout, cells, line_, into);
             return true;

@@ -17,8 +17,8 @@ namespace merivs {
 // in shares of whole rows for the threads at work to read.
 class TableInput {
   public:
-    // Opens `name` and reads its header. Throws Failure when it cannot be
-    // read and AnalysisFileError for a missing or bad header.
+    // Opens `name` and reads its header. Throws InputError when it cannot
+    // be read or its header is missing or bad.
     TableInput(ByteInputs& files, const std::string& name);
 
     // Shared with the shares of rows, which may outlive the table.
@@ -27,10 +27,9 @@ class TableInput {
     bool rereadable() const { return source_->rereadable(); }
 
     // The next whole rows, about `target` bytes of them, and the line the
-    // first starts on; false at the end. Throws as CsvRecords::next.
-    bool next(std::string& rows, int& first_line, std::size_t target) {
-        return records_.next(rows, first_line, target);
-    }
+    // first starts on; false at the end. Throws InputError when it cannot
+    // be read, or as CsvRecords::next.
+    bool next(std::string& rows, int& first_line, std::size_t target);
     // Whether those rows were all the input had for now.
     bool paused() const { return records_.paused(); }
 
@@ -48,7 +47,7 @@ class TableRows {
 
     // Reads the next row that is not empty into `into` (reused from row to
     // row), its cells into `cells`; false at the end. Throws
-    // AnalysisFileError for a bad row or a NUL byte, naming its line.
+    // InputError for a bad row or a NUL byte, naming its line.
     bool next(const CsvLayout& layout, std::vector<std::string_view>& cells, AnalysisFile& into);
 
     // The line the row last read starts on.

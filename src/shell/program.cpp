@@ -10,6 +10,7 @@
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
 #include "toolkit/highlight_bar.h"
+#include "toolkit/program_exit.h"
 
 namespace merivs {
 
@@ -64,7 +65,7 @@ int run_program(App& app) {
         start_up(app);
         main_loop(app);
         exit_sequence(app.console);
-        return 0;
+        return exit_status::kDone;
     } catch (const Failure& failure) {
         switch (failure.kind()) {
             case Failure::Kind::kNamed:
@@ -77,7 +78,7 @@ int run_program(App& app) {
                 throw;
         }
     }
-    return 1;
+    return exit_status::kFailed;
 }
 
 }  // namespace merivs
