@@ -1,0 +1,27 @@
+#include "analysis/what_if_none.h"
+
+namespace merivs {
+
+std::string_view what_if_none_text(WhatIfNone reason) {
+    switch (reason) {
+        case WhatIfNone::kIndependent:
+            return "the growth rate does not depend on it";
+        case WhatIfNone::kUnreachable:
+            return "no finite figure gives it: the solution divides by zero";
+        case WhatIfNone::kZeroDivisor:
+            return "it would be 0, which the calculation replaces as a divisor";
+        case WhatIfNone::kBeyondRange:
+            return "beyond the single-precision range";
+        case WhatIfNone::kAboveRateLimit:
+            return "above 1, the largest rate data entry accepts";
+        case WhatIfNone::kAboveAmountLimit:
+            return "above 999999936, the largest amount data entry accepts";
+        case WhatIfNone::kOverflow:
+            return "the calculation overflows with it";
+        case WhatIfNone::kZeroGrowth:
+            return "the growth rate is 0";
+    }
+    return {};
+}
+
+}  // namespace merivs

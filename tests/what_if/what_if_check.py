@@ -1,0 +1,392 @@
+#!/usr/bin/env python3
+"""The levers and the sensitivities, checked bit for bit against an
+independent computation in exact rational arithmetic (fractions).
+
+The growth rate is found exactly as a function of one input at a time from its
+form alone: linear in the tax rate, the earnings after dividends, EBIT, a
+debt and a rate; of the form a / x + b in the dividends, the beginning assets
+and the equity. The ordinary calculation is redone here step by step, each
+step rounded to single precision, the last product in 64-bit extended
+precision. Usage: what_if_check.py PROBE [RANDOM_CASES]
+"""
+
+import math
+import multiprocessing
+import random
+import struct
+import subprocess
+import sys
+from fractions import Fraction as F
+
+SCALARS = ["equity", "tax_rate", "dividends", "earnings_after_dividends",
+           "beginning_assets", "ebit"]
+DIVISORS = {"equity", "dividends", "beginning_assets"}
+INVERSE_FORM = DIVISORS
+LETTERS = "ABCDEFGHIJ"
+
+
+def from_bits(bits):
+    return struct.unpack("<f", struct.pack("<I", bits))[0]
+
+
+def bits_of(value):
+    return struct.unpack("<I", struct.pack("<f", value))[0]
+
+
+def f32(value):
+    """A Python float rounded to single precision, as a C cast does."""
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+ZERO_DIVISOR_SUBSTITUTE = from_bits(0x33D6BF95)
+LARGEST_AMOUNT = 999999999
+
+
+def rounded_whole(value, bits, lowest_quantum=None):
+    """The Fraction `value`, not 0, as sign x whole x 2^quantum with `whole` of
+    `bits` significant bits (fewer below 2^lowest_quantum), rounded to
+    nearest, ties to even."""
+    n, d = abs(value.numerator), value.denominator
+    e = n.bit_length() - d.bit_length()
+    if (n << max(-e, 0)) < (d << max(e, 0)):
+        e -= 1
+    quantum = e - (bits - 1)
+    if lowest_quantum is not None:
+        quantum = max(quantum, lowest_quantum)
+    num, den = (n, d << quantum) if quantum >= 0 else (n << -quantum, d)
+    whole, rest = divmod(num, den)
+    if 2 * rest > den or (2 * rest == den and whole & 1):
+        whole += 1
+    return (-whole if value < 0 else whole), quantum
+
+
+def round_bits(value, bits):
+    """The Fraction `value` rounded to `bits` significant bits, ties to even."""
+    if value == 0:
+        return F(0)
+    whole, quantum = rounded_whole(value, bits)
+    return F(whole << quantum) if quantum >= 0 else F(whole, 1 << -quantum)
+
+
+def to_f32(value, negative_zero=False):
+    """A Fraction rounded once to single precision: a Python float, or an
+    infinity; a zero takes the sign of `value`, or else `negative_zero`."""
+    if value == 0:
+        return -0.0 if negative_zero else 0.0
+    whole, quantum = rounded_whole(value, 24, -149)
+    if whole == 0:
+        return -0.0 if value < 0 else 0.0
+    if abs(whole) >= 2 ** (128 - quantum):
+        return math.copysign(math.inf, whole)
+    return math.ldexp(whole, quantum)
+
+
+def negative(x):
+    return math.copysign(1.0, x) < 0
+
+
+def extended_product(a, b, c):
+    if a == 0 or b == 0 or c == 0:
+        return f32(a * b * c)
+    first = round_bits(F(a) * F(b), 64)
+    return to_f32(round_bits(first * F(c), 64))
+
+
+# IEEE signed zeros: an exact zero sum is -0 only from -0 + -0.
+def add(a, b): return to_f32(F(a) + F(b), negative(a) and negative(b))
+def sub(a, b): return add(a, -b)
+def mul(a, b): return to_f32(F(a) * F(b), negative(a) != negative(b))
+def div(a, b): return to_f32(F(a) / F(b), negative(a) != negative(b))
+
+
+def calculate(inputs, count):
+    """The ordinary calculation: the growth rate, or None where a step overflows."""
+    v = dict(inputs)
+    steps = []
+
+    def step(value):
+        steps.append(value)
+        return value
+
+    for name in DIVISORS:
+        if v[name] == 0:
+            v[name] = ZERO_DIVISOR_SUBSTITUTE
+    n = round(count)
+    eoa = step(div(v["ebit"], v["beginning_assets"]))
+    total = 0.0
+    for k in range(n):
+        total = step(add(v["debt_" + LETTERS[k]], total))
+    step(div(total, v["equity"]))
+    terms = []
+    for k in range(n):
+        ratio = step(div(v["debt_" + LETTERS[k]], v["equity"]))
+        spread = step(sub(eoa, v["interest_rate_" + LETTERS[k]]))
+        terms.append(step(mul(ratio, spread)))
+    leverage = terms[0]
+    for term in terms[1:]:
+        leverage = step(add(leverage, term))
+    eoa_plus_leverage = step(add(eoa, leverage))
+    after_tax = step(sub(1.0, v["tax_rate"]))
+    retention = step(div(v["earnings_after_dividends"], v["dividends"]))
+    growth = step(extended_product(retention, after_tax, eoa_plus_leverage))
+    if any(not math.isfinite(s) for s in steps):
+        return None
+    return growth
+
+
+def exact_growth(v, count):
+    """The formula without roundings; `v` holds Fractions, divisors already replaced."""
+    eoa = v["ebit"] / v["beginning_assets"]
+    leverage = sum((v["debt_" + LETTERS[k]] / v["equity"] *
+                    (eoa - v["interest_rate_" + LETTERS[k]]) for k in range(round(count))),
+                   F(0))
+    return (1 - v["tax_rate"]) * v["earnings_after_dividends"] / v["dividends"] * (eoa + leverage)
+
+
+REASONS = {
+    "independent": "the growth rate does not depend on it",
+    "unreachable": "no finite figure gives it: the solution divides by zero",
+    "zero divisor": "it would be 0, which the calculation replaces as a divisor",
+    "beyond range": "beyond the single-precision range",
+    "rate limit": "above 1, the largest rate data entry accepts",
+    "amount limit": "above 999999936, the largest amount data entry accepts",
+    "overflow": "the calculation overflows with it",
+    "zero growth": "the growth rate is 0",
+}
+
+
+def input_names(count):
+    names = list(SCALARS)
+    for k in range(round(count)):
+        names += ["debt_" + LETTERS[k], "interest_rate_" + LETTERS[k]]
+    return names
+
+
+def is_rate(name):
+    return name == "tax_rate" or name.startswith("interest_rate")
+
+
+def expected(case):
+    """What the probe should say for one case: a list of lines."""
+    target, count, inputs = case
+    growth = calculate(inputs, count)
+    if growth is None:
+        return ["overflow"]
+    held = dict(inputs)
+    for name in DIVISORS:
+        if held[name] == 0:
+            held[name] = ZERO_DIVISOR_SUBSTITUTE
+    exact = {name: F(value) for name, value in held.items()}
+    g = exact_growth(exact, count)
+
+    def g_with(name, value):
+        trial = dict(exact)
+        trial[name] = value
+        return exact_growth(trial, count)
+
+    def shape(name):
+        """(a, b) with g = a x + b, or g = a / x + b for the inverse inputs."""
+        if name in INVERSE_FORM:
+            a = 2 * (g_with(name, F(1)) - g_with(name, F(2)))
+            return a, g_with(name, F(1)) - a
+        b = g_with(name, F(0))
+        return g_with(name, F(1)) - b, b
+
+    def text(value):
+        return "-" if value is None else "%08x" % bits_of(value)
+
+    def reason(key):
+        return "-" if key is None else '"%s"' % REASONS[key]
+
+    lines = ["growth " + text(growth)]
+    for name in input_names(count):
+        a, b = shape(name)
+        figure = reached = why = None
+        if a == 0:
+            why = "independent"
+        elif name in INVERSE_FORM and F(target) == b:
+            why = "unreachable"
+        else:
+            solution = a / (F(target) - b) if name in INVERSE_FORM else (F(target) - b) / a
+            figure = to_f32(solution)
+            if not math.isfinite(figure):
+                why = "beyond range"
+            elif is_rate(name) and figure > 1:
+                why = "rate limit"
+            elif not is_rate(name) and figure > LARGEST_AMOUNT:
+                why = "amount limit"
+            elif name in DIVISORS and figure == 0:
+                why = "zero divisor"
+            if why:
+                figure = None
+            else:
+                trial = dict(held)
+                trial[name] = figure
+                reached = calculate(trial, count)
+                if reached is None:
+                    why = "overflow"
+        lines.append("lever %s %s %s %s" % (name, text(figure), text(reached), reason(why)))
+    for name in input_names(count):
+        a, _ = shape(name)
+        x = exact[name]
+        low, high = to_f32(x * F(9, 10)), to_f32(x * F(11, 10))
+        growths = []
+        for figure in (low, high):
+            trial = dict(held)
+            trial[name] = figure
+            growths.append(calculate(trial, count))
+        why = "overflow" if None in growths else None
+        elasticity = None
+        if g == 0:
+            why = why or "zero growth"
+        else:
+            slope_times_x = -a / x if name in INVERSE_FORM else a * x
+            elasticity = to_f32(slope_times_x / g)
+            if not math.isfinite(elasticity):
+                elasticity = None
+                why = why or "beyond range"
+        lines.append("sensitivity %s %s %s %s %s %s %s" % (
+            name, text(low), text(growths[0]), text(high), text(growths[1]), text(elasticity),
+            reason(why)))
+    lines.append("end")
+    return lines
+
+
+def case(target, scalars, debts, rates):
+    """A case from plain figures, each held in single precision."""
+    inputs = {name: f32(value) for name, value in zip(SCALARS, scalars)}
+    for k, (debt, rate) in enumerate(zip(debts, rates)):
+        inputs["debt_" + LETTERS[k]] = f32(debt)
+        inputs["interest_rate_" + LETTERS[k]] = f32(rate)
+    return (f32(target), float(len(debts)), inputs)
+
+
+# (what the case must show, target, [equity, tax_rate, dividends,
+# earnings_after_dividends, beginning_assets, ebit], debts, rates)
+EXAMPLE = [1000, 0.34, 40, 60, 1000, 150]
+HAND_CASES = [
+    ("lever tax_rate", 0.12, EXAMPLE, [100, 200, 300], [0.05, 0.06, 0.07]),
+    ("lever interest_rate_C", 0.25, EXAMPLE, [100, 200, 300], [0.05, 0.06, 0.07]),
+    ("independent interest_rate_B", 0.12, EXAMPLE, [100, 0, 300], [0.05, 0.06, 0.07]),
+    ("independent debt_A", 0.12, [1000, 0.34, 40, 60, 1000, 125], [100], [0.125]),
+    ("unreachable dividends", 0, EXAMPLE, [100], [0.05]),
+    ("unreachable equity", 0.09375, [1000, 0.5, 40, 60, 1000, 125], [100], [0.05]),
+    ("rate limit tax_rate", -5, EXAMPLE, [100], [0.05]),
+    ("rate limit interest_rate_A", -1, EXAMPLE, [100], [0.05]),
+    ("amount limit earnings_after_dividends", 1e9, EXAMPLE, [100], [0.05]),
+    ("beyond range dividends", 1e-38, EXAMPLE, [100], [0.05]),
+    ("zero growth", 0.1, [1000, 0.34, 40, 0, 1000, 150], [100], [0.05]),
+    ("independent earnings_after_dividends", 0.1, [1000, 1, 40, 60, 1000, 150], [100], [0.05]),
+    ("replaced divisors", 0.1, [0, 0.2, 0, 5, 0, 7], [3, 4], [0.1, 0.2]),
+    ("overflow", 0.1, [0, 0, 0, 1e6, 0, 1e6], [3.2e5], [0]),
+    ("negative figures", -0.05, [-500, -0.5, -20, 35, 800, -40], [-100, 250], [-0.02, 0.5]),
+    ("ten categories", 0.08, [5e6, 0.3, 1e5, 4e5, 2e7, 3e6],
+     [1e5 * (k + 1) for k in range(10)], [0.01 * (k + 1) for k in range(10)]),
+    ("largest amounts", 0.3, [999999936, 0.1, 999999936, 999999936, 999999936, 999999936],
+     [999999936], [1]),
+    ("tiny figures", 0.01, [1e-30, 0.5, 1e-30, 1e-30, 1e-30, 1e-30], [1e-30], [1e-3]),
+]
+
+
+def random_figure(rng, rate):
+    kind = rng.random()
+    if kind < 0.08:
+        return 0.0
+    if rate:
+        if kind < 0.12:
+            return 1.0
+        return f32(rng.uniform(-0.3, 1.0))
+    if kind < 0.16:
+        return f32(rng.choice([1, 2, 100, 1000, 999999936]))
+    magnitude = 10 ** rng.uniform(-4, 9)
+    sign = -1 if rng.random() < 0.15 else 1
+    return f32(min(sign * magnitude, 999999936))
+
+
+def random_case(rng):
+    count = rng.randint(1, 10)
+    scalars = [random_figure(rng, name == "tax_rate") for name in SCALARS]
+    debts = [random_figure(rng, False) for _ in range(count)]
+    rates = [random_figure(rng, True) for _ in range(count)]
+    built = case(0, scalars, debts, rates)
+    growth = calculate(built[2], built[1])
+    pick = rng.random()
+    if growth is not None and pick < 0.3:
+        target = growth * rng.uniform(0.5, 1.5)
+    elif pick < 0.35:
+        target = 0.0
+    else:
+        target = rng.uniform(-0.5, 1.0)
+    return (f32(target),) + built[1:]
+
+
+def probe_line(case_):
+    target, count, inputs = case_
+    figures = [target, count] + [inputs[name] for name in SCALARS]
+    for k in range(round(count)):
+        figures += [inputs["debt_" + LETTERS[k]], inputs["interest_rate_" + LETTERS[k]]]
+    # repr gives the double exactly, which the figure reader holds exactly.
+    return " ".join(repr(float(f)) for f in figures)
+
+
+def run_probe(probe, cases):
+    text = "".join(probe_line(c) + "\n" for c in cases)
+    out = subprocess.run([probe], input=text, capture_output=True, text=True, check=True).stdout
+    answers, current = [], []
+    for line in out.splitlines():
+        current.append(line)
+        if line in ("end", "overflow"):
+            answers.append(current)
+            current = []
+    return answers
+
+
+def shows(lines, label):
+    """Whether the probe's answer shows what a hand case is there for."""
+    words = label.split()
+    if label == "overflow":
+        return any('"%s"' % REASONS["overflow"] in line for line in lines)
+    if words[0] in ("lever",):
+        return any(line.startswith("lever %s " % words[1]) and line.endswith(" -")
+                   and " - " not in line for line in lines)
+    for key, text in REASONS.items():
+        if label.startswith(key):
+            name = label[len(key):].strip()
+            return any('"%s"' % text in line and (not name or " %s " % name in line)
+                       for line in lines)
+    return len(lines) > 1
+
+
+def main():
+    probe = sys.argv[1]
+    random_count = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
+    rng = random.Random(20260522)
+    labelled = [(label, case(*rest)) for label, *rest in HAND_CASES]
+    cases = [c for _, c in labelled] + [random_case(rng) for _ in range(random_count)]
+    answers = run_probe(probe, cases)
+    if len(answers) != len(cases):
+        print("the probe answered %d of %d cases" % (len(answers), len(cases)))
+        return 1
+    # The exact work takes a while: on a few cores.
+    with multiprocessing.Pool(4) as pool:
+        wanted = pool.map(expected, cases, chunksize=50)
+    failures = 0
+    for index, (c, answer, want) in enumerate(zip(cases, answers, wanted)):
+        if answer != want:
+            failures += 1
+            if failures <= 5:
+                print("case %d: %s" % (index, probe_line(c)))
+                for got_line, want_line in zip(answer, want):
+                    if got_line != want_line:
+                        print("  got  " + got_line)
+                        print("  want " + want_line)
+    for (label, _), answer in zip(labelled, answers):
+        if not shows(answer, label):
+            failures += 1
+            print("hand case %r does not show what it is for:\n  %s" % (label, "\n  ".join(answer)))
+    print("%d cases, %d failures" % (len(cases), failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
