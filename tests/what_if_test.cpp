@@ -103,7 +103,7 @@ TEST(Scenario, SettingsAreReadAsDataEntryReadsFigures) {
         try {
             read_scenario_setting(text);
             ADD_FAILURE() << "accepted";
-        } catch (const AnalysisFileError& error) {
+        } catch (const InputError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << error.what();
         }
     }

@@ -54,14 +54,14 @@ std::optional<WhatIfInput> find_what_if_input(std::string_view name) {
 ScenarioSetting read_scenario_setting(std::string_view text) {
     const auto equals = text.find('=');
     if (equals == std::string_view::npos)
-        throw AnalysisFileError(0, "\"" + std::string(text) + "\" is not NAME=FIGURE");
+        throw InputError("\"" + std::string(text) + "\" is not NAME=FIGURE");
     const std::string_view name = trim_blanks(text.substr(0, equals));
     const std::optional<WhatIfInput> input = find_what_if_input(name);
     if (!input)
-        throw AnalysisFileError(0, "\"" + std::string(name) +
-                                       "\" is not an input (equity, tax_rate, dividends, "
-                                       "earnings_after_dividends, beginning_assets, ebit, "
-                                       "debt_A .. debt_J, interest_rate_A .. interest_rate_J)");
+        throw InputError("\"" + std::string(name) +
+                         "\" is not an input (equity, tax_rate, dividends, "
+                         "earnings_after_dividends, beginning_assets, ebit, "
+                         "debt_A .. debt_J, interest_rate_A .. interest_rate_J)");
     const float figure = input_figure(input->name(), input->role(), text.substr(equals + 1), "", 0);
     return {*input, figure};
 }

@@ -42,7 +42,7 @@ struct ScenarioSetting {
 };
 
 // "NAME=FIGURE", the figure read and held to data entry's range as an
-// analysis file's is. Throws AnalysisFileError (line 0) naming the fault.
+// analysis file's is. Throws InputError (of the command line) naming the fault.
 ScenarioSetting read_scenario_setting(std::string_view text);
 
 // Replaces the inputs in `data`, before its calculation, in order. A
