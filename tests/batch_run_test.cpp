@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_format.h"
 #include "shell/app.h"
 #include "shell/program.h"
 #include "support/batch_harness.h"
@@ -256,7 +257,9 @@ TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
         std::string message;
     } cases[] = {
         {{}, "--batch needs at least one file (- for standard input)"},
-        {{"--format", "xml", "a"}, "--format takes listing, disk, json, jsonl or csv, not \"xml\""},
+        // Every format is named, so a new one changes the list.
+        {{"--format", "xml", "a"},
+         "--format takes " + batch_format_list(nullptr, " or ") + ", not \"xml\""},
         {{"a", "--format"}, "--format needs a format"},
         {{"--verbose", "a"}, "unknown option \"--verbose\""},
         {{"-", "-"}, "standard input (-) can be read only once"},
