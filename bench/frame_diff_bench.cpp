@@ -3,6 +3,7 @@
 #include "platform/frame_renderer.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
+#include "support/null_devices.h"
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
 #include "toolkit/highlight_bar.h"
@@ -10,31 +11,6 @@
 
 namespace merivs {
 namespace {
-
-class NoKeys : public KeySource {
-  public:
-    std::string wait_key() override { return {}; }
-    std::string poll_key() override { return {}; }
-    void discard_pending() override {}
-};
-
-class NoDisplay : public Display {
-  public:
-    void present(const Screen&, int, int, bool) override {}
-};
-
-class NoPrinter : public PrinterPort {
-  public:
-    void write(std::string_view) override {}
-    void finish() override {}
-};
-
-class NullFiles : public FileStore {
-  public:
-    std::optional<FoundFile> find(std::string_view) override { return std::nullopt; }
-    std::string read_at(const std::string&, std::uint64_t, std::size_t) override { return {}; }
-    void replace_with(const std::string&, const Contents&, Tail) override {}
-};
 
 // The main screen in the default colours with the bar on row 3, and the
 // same screen after one press of the down arrow.
@@ -44,10 +20,10 @@ struct MenuScreens {
 };
 
 MenuScreens menu_screens() {
-    NoKeys keys;
-    NoDisplay display;
-    NoPrinter printer;
-    NullFiles files;
+    testing::NullKeys keys;
+    testing::NullDisplay display;
+    testing::NullPrinter printer;
+    testing::NullFiles files;
     Console console(keys, display, printer, files);
     const UserColors colors{UserColors::kDefaultFg, UserColors::kDefaultBg};
     draw_main_screen(console, colors, 3, "");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "support/null_devices.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
 
@@ -19,31 +20,10 @@ namespace {
 using merivs::Cell;
 using merivs::Screen;
 using merivs::fuzz::check;
-
-class NullDisplay : public merivs::Display {
-  public:
-    void present(const Screen&, int, int, bool) override {}
-};
-
-class NullKeys : public merivs::KeySource {
-  public:
-    std::string wait_key() override { return {}; }
-    std::string poll_key() override { return {}; }
-    void discard_pending() override {}
-};
-
-class NullPrinter : public merivs::PrinterPort {
-  public:
-    void write(std::string_view) override {}
-    void finish() override {}
-};
-
-class NullFiles : public merivs::FileStore {
-  public:
-    std::optional<merivs::FoundFile> find(std::string_view) override { return std::nullopt; }
-    std::string read_at(const std::string&, std::uint64_t, std::size_t) override { return {}; }
-    void replace_with(const std::string&, const Contents&, Tail) override {}
-};
+using merivs::testing::NullDisplay;
+using merivs::testing::NullFiles;
+using merivs::testing::NullKeys;
+using merivs::testing::NullPrinter;
 
 bool on_screen(int row, int col) {
     return row >= 1 && row <= Screen::kRows && col >= 1 && col <= Screen::kCols;

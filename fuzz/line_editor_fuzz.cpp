@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "support/null_devices.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
@@ -23,6 +24,8 @@ namespace {
 using merivs::Cell;
 using merivs::Screen;
 using merivs::fuzz::check;
+using merivs::testing::NullFiles;
+using merivs::testing::NullPrinter;
 namespace keys = merivs::keys;
 
 void check_screen(const Screen& screen) {
@@ -40,19 +43,6 @@ class CheckingDisplay : public merivs::Display {
         check(row >= 1 && row <= Screen::kRows && col >= 1 && col <= Screen::kCols,
               "the shown cursor is on the screen");
     }
-};
-
-class NullPrinter : public merivs::PrinterPort {
-  public:
-    void write(std::string_view) override {}
-    void finish() override {}
-};
-
-class NullFiles : public merivs::FileStore {
-  public:
-    std::optional<merivs::FoundFile> find(std::string_view) override { return std::nullopt; }
-    std::string read_at(const std::string&, std::uint64_t, std::size_t) override { return {}; }
-    void replace_with(const std::string&, const Contents&, Tail) override {}
 };
 
 // The scripted keys; once they are used up, ENTER ends every further line
