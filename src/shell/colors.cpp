@@ -1,5 +1,7 @@
 #include "shell/colors.h"
 
+#include <string_view>
+
 #include "shell/color_file.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
@@ -10,8 +12,15 @@ namespace merivs {
 void load_colors(Console& console, UserColors& colors, const std::string& path) {
     try {
         colors = color_file::read(console.files(), path);
-    } catch (const Failure&) {
-        // An unreadable file counts as an empty one: the default pair, repaired below.
+    } catch (const Failure& failure) {
+        // A missing file counts as an empty one: the default pair, stored
+        // below. One that is there but cannot be read keeps its pair for a
+        // later run; this run has the default pair.
+        if (failure.what() != std::string_view(failure::kFileNotFound)) {
+            colors = UserColors{UserColors::kDefaultFg, UserColors::kDefaultBg};
+            console.set_color(colors.pair());
+            return;
+        }
         colors = UserColors{};
     }
     if (colors.user_fg == colors.user_bg ||

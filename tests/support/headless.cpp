@@ -32,11 +32,23 @@ std::string HeadlessKeys::poll_key() {
 }
 
 void MemoryPrinter::write(std::string_view bytes) {
-    if (!fail_with.empty()) throw Failure(fail_with);
+    try {
+        if (!fail_with.empty()) throw Failure(fail_with);
+        faults.pass();
+    } catch (const Failure&) {
+        job_.clear();
+        throw;
+    }
     job_ += bytes;
 }
 
 void MemoryPrinter::finish() {
+    try {
+        faults.pass();
+    } catch (const Failure&) {
+        job_.clear();
+        throw;
+    }
     printed += job_;
     job_.clear();
     ++jobs;
@@ -56,6 +68,7 @@ std::string MemoryFileStore::read_at(const std::string& path, std::uint64_t offs
         throw std::logic_error("a read of " + std::to_string(limit) + " bytes, more than " +
                                std::to_string(read_limit));
     if (!fail_read.empty()) throw Failure(fail_read);
+    faults.pass();
     const auto file = files.find(path);
     if (file == files.end()) throw Failure(failure::kFileNotFound);
     const std::string& bytes = file->second;
@@ -66,9 +79,11 @@ std::string MemoryFileStore::read_at(const std::string& path, std::uint64_t offs
 void MemoryFileStore::replace_with(const std::string& name, const Contents& make_contents,
                                    Tail tail) {
     if (!fail_open.empty()) throw Failure(fail_open);
+    faults.pass();
     std::string bytes = make_contents();
     ++contents_made;
     if (!fail_write.empty()) throw Failure(fail_write);
+    faults.pass();
     const auto old = files.find(name);
     if (tail == Tail::kKeep && old != files.end() && old->second.size() > bytes.size())
         bytes += old->second.substr(bytes.size());

@@ -40,6 +40,29 @@ std::optional<Failure::Kind> failure_kind(Action action) {
     return std::nullopt;
 }
 
+// SQLite's kind of fault injection: a double counts each call at which its
+// device could fail, and the Nth one counted after fail_call(n, message)
+// throws Failure(message), once (1 is the very next).
+class FailNth {
+  public:
+    void fail_call(int n, std::string message) {
+        countdown_ = n;
+        message_ = std::move(message);
+    }
+    // A call at which the device could fail.
+    void pass() {
+        ++passed_;
+        if (countdown_ > 0 && --countdown_ == 0) throw Failure(message_);
+    }
+    // The calls counted so far: the failure points a run went through.
+    int passed() const { return passed_; }
+
+  private:
+    int countdown_ = 0;
+    int passed_ = 0;
+    std::string message_;
+};
+
 // Scripted keys. type() keys reach the program when it waits for a key;
 // type_now() keys are already typed, so they reach the very next poll or
 // wait, as keys struck while the program is busy drawing.
@@ -69,6 +92,7 @@ class HeadlessDisplay : public Display {
 };
 
 // Keeps every finished print job; can be told to fail like a missing printer.
+// A job that fails is abandoned, as the printer port ends it.
 class MemoryPrinter : public PrinterPort {
   public:
     void write(std::string_view bytes) override;
@@ -76,6 +100,7 @@ class MemoryPrinter : public PrinterPort {
     std::string printed;    // bytes of all finished jobs
     std::string fail_with;  // when set, write() throws Failure(fail_with)
     int jobs = 0;
+    FailNth faults;  // each write and each finish may fail
 
   private:
     std::string job_;
@@ -83,7 +108,9 @@ class MemoryPrinter : public PrinterPort {
 
 // Files in memory, under their exact names, in one folder. find() matches
 // names ignoring case, preferring the exact spelling, else the first in
-// byte order. Each operation can be told to fail with a message.
+// byte order. Each operation can be told to fail with a message; `faults`
+// counts each read and each replacement twice, before the contents are made
+// (opening the file) and after (writing it).
 class MemoryFileStore : public FileStore {
   public:
     std::optional<FoundFile> find(std::string_view name) override;
@@ -98,6 +125,7 @@ class MemoryFileStore : public FileStore {
     std::string fail_open;   // when set, replace fails before the contents are made
     std::string fail_write;  // when set, replace fails after they are made, the file unchanged
     int contents_made = 0;   // how often replace asked for the contents
+    FailNth faults;
 };
 
 // A console over scripted keys, for driving screens in tests.

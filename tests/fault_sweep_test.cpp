@@ -1,0 +1,193 @@
+// Every point at which the file store or the printer can fail, for each
+// thing the user does that reaches one: with the Nth call failing, for every
+// N the action goes through, the user is shown the failure, the run goes on
+// to its normal end, and no file or print job is lost or left half made.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis_data.h"
+#include "analysis/figure_fields.h"
+#include "shell/app.h"
+#include "shell/program.h"
+#include "support/headless.h"
+#include "toolkit/failure.h"
+#include "toolkit/keys.h"
+
+namespace merivs {
+namespace {
+
+using testing::FailNth;
+using testing::HeadlessKeys;
+using testing::MemoryFileStore;
+using testing::MemoryPrinter;
+
+constexpr const char* kFault = failure::kDeviceIoError;
+const std::string kDown = keys::kDown;
+const std::string kEnter = keys::kEnter;
+
+enum class Device { kFiles, kPrinter };
+
+using Files = std::map<std::string, std::string>;
+
+// One row of the sweep: an action and the device whose calls fail in it.
+struct FaultSweep {
+    const char* name;
+    Device device;
+    // The file store's files at start-up.
+    Files files;
+    // What the user types at the main menu; the run then ends on X. A blank
+    // follows: the key a failure's notice waits for, which the menu ignores
+    // when there was none.
+    std::vector<std::string> keys;
+    // Whether the points are counted from start-up, which reports nothing
+    // (the run starts in the default colours), instead of from the first key.
+    bool at_start_up = false;
+};
+
+// The colour file holding the pair fg on bg, an information page
+// and an earlier disk report.
+Files stored_files(char fg, char bg) {
+    return {{"merivs.cfg", {fg, '\0', bg, '\0'}},
+            {"merivs1.txt", "About the program\r\n"},
+            {"report.txt", "an earlier report\r\n"}};
+}
+
+std::vector<std::string> print_report(const std::string& destination) {
+    std::vector<std::string> keys(6, kDown);  // to "Print Report"
+    keys.push_back(kEnter);
+    for (int title = 0; title < 4; ++title) keys.push_back(kEnter);
+    keys.push_back(destination);
+    return keys;
+}
+
+std::vector<FaultSweep> sweeps() {
+    const Files stored = stored_files(14, 1);
+    std::vector<std::string> disk = print_report("D");
+    for (const char c : std::string("report.txt")) disk.emplace_back(1, c);
+    disk.push_back(kEnter);
+    return {
+        {"the colour file at start-up", Device::kFiles, stored, {}, true},
+        // An equal pair is repaired: read, then written.
+        {"the colour file repaired at start-up", Device::kFiles, stored_files(5, 5), {}, true},
+        {"the colour file on a colour change", Device::kFiles, stored, {"R"}},
+        {"the information page", Device::kFiles, stored, {kEnter}},
+        {"the disk report", Device::kFiles, stored, disk},
+        {"the printer report", Device::kPrinter, stored, print_report("P")},
+    };
+}
+
+// The keys of a run; the fault is armed as the main menu takes its first one.
+class ArmingKeys : public KeySource {
+  public:
+    ArmingKeys(HeadlessKeys& keys, std::function<void()> arm) : keys_(keys), arm_(std::move(arm)) {}
+    std::string wait_key() override {
+        if (arm_) std::exchange(arm_, nullptr)();
+        return keys_.wait_key();
+    }
+    std::string poll_key() override { return keys_.poll_key(); }
+    void discard_pending() override { keys_.discard_pending(); }
+
+  private:
+    HeadlessKeys& keys_;
+    std::function<void()> arm_;
+};
+
+// Whether a shown screen held the fault's message.
+class WatchingDisplay : public Display {
+  public:
+    void present(const Screen& screen, int, int, bool) override {
+        for (int row = 1; row <= Screen::kRows && !saw_fault; ++row)
+            saw_fault = testing::row_text(screen, row).find(kFault) != std::string::npos;
+    }
+    bool saw_fault = false;
+};
+
+// One run of the program through a sweep's keys with the Nth failure point
+// failing (none for 0).
+struct SweptRun {
+    SweptRun(const FaultSweep& sweep, int fail_at) {
+        files.files = sweep.files;
+        FailNth& faults = sweep.device == Device::kFiles ? files.faults : printer.faults;
+        int first_point = 0;
+        const auto arm = [&faults, &first_point, fail_at] {
+            first_point = faults.passed();
+            if (fail_at > 0) faults.fail_call(fail_at, kFault);
+        };
+        for (const std::string& key : sweep.keys) keys.type(key);
+        keys.type(" ");
+        keys.type("X");
+        if (sweep.at_start_up) arm();
+        ArmingKeys arming(keys, sweep.at_start_up ? std::function<void()>() : arm);
+        Console console(arming, display, printer, files);
+        App app(console);
+        status = run_program(app);
+        points = faults.passed() - first_point;
+        data = app.data;
+        colors = app.colors;
+    }
+
+    HeadlessKeys keys;
+    WatchingDisplay display;
+    MemoryPrinter printer;
+    MemoryFileStore files;
+    int status = -1;
+    int points = 0;
+    AnalysisData data;
+    UserColors colors;
+};
+
+void expect_same_figures(const AnalysisData& a, const AnalysisData& b) {
+    for (const ScalarField& field : kScalarFields) EXPECT_EQ(a.*field.member, b.*field.member);
+    for (const CategoryField& field : kCategoryFields) EXPECT_EQ(a.*field.table, b.*field.table);
+    EXPECT_EQ(a.category_count(), b.category_count());
+}
+
+TEST(FaultSweep, EveryFailurePointIsShownAndLosesNothing) {
+    for (const FaultSweep& sweep : sweeps()) {
+        SCOPED_TRACE(sweep.name);
+        const SweptRun clean(sweep, 0);
+        ASSERT_EQ(clean.status, 0);
+        ASSERT_GT(clean.points, 0) << "the sweep reaches no failure point";
+        const Files& before = sweep.files;
+        for (int n = 1; n <= clean.points; ++n) {
+            SCOPED_TRACE("failing at point " + std::to_string(n));
+            const SweptRun faulted(sweep, n);
+            EXPECT_EQ(faulted.status, 0);
+            EXPECT_EQ(faulted.keys.remaining(), 0u);
+            expect_same_figures(faulted.data, clean.data);
+            // A pair that cannot be saved serves the run; one that cannot be
+            // read gives way to the default pair.
+            if (!sweep.at_start_up) {
+                EXPECT_TRUE(faulted.display.saw_fault);
+                EXPECT_EQ(faulted.colors.pair(), clean.colors.pair());
+            }
+            // Each file as it was, or as the run without a fault left it: never a part.
+            std::set<std::string> names;
+            for (const Files* files : {&before, &clean.files.files, &faulted.files.files})
+                for (const auto& [name, bytes] : *files) names.insert(name);
+            for (const std::string& name : names) {
+                const auto stored = [&name](const Files& files) {
+                    const auto file = files.find(name);
+                    return file == files.end() ? std::optional<std::string>()
+                                               : std::optional<std::string>(file->second);
+                };
+                const std::optional<std::string> after = stored(faulted.files.files);
+                EXPECT_TRUE(after == stored(before) || after == stored(clean.files.files)) << name;
+            }
+            // A print job whole or not at all.
+            EXPECT_TRUE(faulted.printer.printed.empty() ||
+                        faulted.printer.printed == clean.printer.printed);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace merivs
