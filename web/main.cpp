@@ -8,6 +8,7 @@
 #include "browser_file_store.h"
 #include "browser_printer.h"
 #include "browser_terminal.h"
+#include "page_menu.h"
 #include "shell/app.h"
 #include "shell/program.h"
 #include "toolkit/console.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     merivs::BrowserPrinterPort printer;
     merivs::BrowserFileStore files(kSettingsFile);
     merivs::Console console(terminal, terminal, printer, files);
+    merivs::describe_menu_to_page();
     merivs::App app(console, command_tail(argc, argv));
     app.settings_path = kSettingsFile;
     int status = 1;

@@ -61,15 +61,16 @@ export async function openBrowser() {
     browser,
     url,
     downloads,
-    // A new page on local storage emptied, as a first visit finds it.
-    async open(query = '') {
+    // A new page on local storage emptied, as a first visit finds it, in a
+    // window of `viewport` (puppeteer's: size, touch, device pixels).
+    async open(query = '', viewport = { width: 1440, height: 800 }) {
       const page = await browser.newPage();
       await page.goto(`${url}merivs.css`);
       await page.evaluate(() => window.localStorage.clear());
       const errors = [];
       page.on('pageerror', (error) => errors.push(error));
       page.errors = errors;
-      await page.setViewport({ width: 1440, height: 800 });
+      await page.setViewport(viewport);
       await page.goto(url + query);
       await waitForKeyWait(page);
       return page;
@@ -89,6 +90,12 @@ export async function waitForKeyWait(page) {
     { timeout: 15000 });
 }
 
+// Until the program waits for a key again, or has ended.
+async function waitForKeyOrEnd(page) {
+  await page.waitForFunction(() => document.body.dataset.state === 'ended' ||
+    window.merivsWaiting(), { timeout: 15000 });
+}
+
 // Plays `steps` as nativeRun does; returns the screens at each "snap".
 export async function play(page, steps) {
   const screens = [];
@@ -99,8 +106,85 @@ export async function play(page, steps) {
     }
     if (step.startsWith('text:')) await page.keyboard.type(step.slice(5));
     else await page.keyboard.press(step);
-    await page.waitForFunction(() => document.body.dataset.state === 'ended' ||
-      window.merivsWaiting(), { timeout: 15000 });
+    await waitForKeyOrEnd(page);
+  }
+  return screens;
+}
+
+// Until the stage has stopped panning, so that what is on the screen stays put.
+async function panned(page) {
+  let last = '';
+  for (;;) {
+    const now = await page.evaluate(() => {
+      const stage = document.getElementById('stage');
+      return `${stage.scrollLeft} ${stage.scrollTop}`;
+    });
+    if (now === last) return;
+    last = now;
+    await new Promise((wait) => setTimeout(wait, 50));
+  }
+}
+
+// A finger on the middle of a cell of the screen, the stage panned to it first
+// where it is out of sight.
+export async function tapCell(page, row, col) {
+  await panned(page);
+  const point = await page.evaluate((r, c) => {
+    const stage = document.getElementById('stage');
+    const canvas = document.getElementById('screen');
+    const width = canvas.offsetWidth / 80;
+    const height = canvas.offsetHeight / 25;
+    const inside = () => {
+      const box = canvas.getBoundingClientRect();
+      const shown = stage.getBoundingClientRect();
+      const x = box.left + (c - 0.5) * width;
+      const y = box.top + (r - 0.5) * height;
+      return x > shown.left && x < shown.right && y > shown.top && y < shown.bottom && { x, y };
+    };
+    if (!inside()) {
+      stage.scrollTo({
+        left: canvas.parentElement.offsetLeft + (c - 0.5) * width - stage.clientWidth / 2,
+        top: canvas.parentElement.offsetTop + (r - 0.5) * height - stage.clientHeight / 2,
+        behavior: 'instant',
+      });
+    }
+    return inside();
+  }, row, col);
+  if (!point) throw new Error(`cell ${row}, ${col} cannot be brought into sight`);
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+// A finger on a key of the key bar; F1..F10 are behind Fn.
+export async function tapKey(page, name) {
+  if (/^F\d+$/.test(name)) await (await page.$('#fn-key')).tap();
+  const key = await page.$(`#key-bar button[data-key="${name}"]`);
+  if (!key) throw new Error(`no key ${name} on the key bar`);
+  await key.tap();
+}
+
+// Text typed on the device's own keyboard, as a phone's sends it: each
+// character committed by the input method, with no key events.
+export async function typeByTouch(page, text) {
+  const typing = await page.evaluate(() => document.activeElement?.id === 'typing');
+  if (!typing) await (await page.$('#keyboard-key')).tap();
+  for (const character of text) {
+    await page.keyboard.sendCharacter(character);
+    await waitForKeyOrEnd(page);
+  }
+}
+
+// Plays `steps` as play does, by touch alone: keys on the key bar, text on
+// the device's keyboard.
+export async function playByTouch(page, steps) {
+  const screens = [];
+  for (const step of steps) {
+    if (step === 'snap') {
+      screens.push(await page.evaluate(() => window.merivsScreen()));
+      continue;
+    }
+    if (step.startsWith('text:')) await typeByTouch(page, step.slice(5));
+    else await tapKey(page, step);
+    await waitForKeyOrEnd(page);
   }
   return screens;
 }

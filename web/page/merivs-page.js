@@ -19,6 +19,9 @@
   const CELL_HEIGHT = 16;
   // The cursor blinks at each tick, blinking characters every second tick.
   const BLINK_TICK_MS = 267;
+  // The narrowest cell drawn, in CSS pixels: a screen that would be smaller
+  // is shown at this size, and its stage pans over it.
+  const LEGIBLE_CELL_WIDTH = 8;
   // Keys waiting beyond this (a huge paste) are dropped.
   const KEY_QUEUE_LIMIT = 4096;
 
@@ -47,8 +50,9 @@
   const isShade = (code) => code >= 176 && code <= 178;
 
   class ScreenView {
-    constructor(canvas) {
+    constructor(canvas, stage) {
       this.canvas = canvas;
+      this.stage = stage;
       this.context = canvas.getContext('2d', { alpha: false });
       this.cells = new Uint8Array(CELLS * 3);
       this.glyphs = new Array(256).fill(' ');
@@ -64,19 +68,26 @@
       this.glyphs = Array.from(codePoints, (cp) => String.fromCodePoint(cp));
     }
 
-    // Whole device pixels per cell, as large as the window allows.
+    // Whole device pixels per cell, as large as the stage allows and never
+    // below the legible size.
     layout() {
       const ratio = window.devicePixelRatio || 1;
-      const width = Math.max(1, window.innerWidth * ratio);
-      const height = Math.max(1, window.innerHeight * ratio);
+      const width = Math.max(1, this.stage.clientWidth * ratio);
+      const height = Math.max(1, this.stage.clientHeight * ratio);
       let cellWidth = Math.floor(width / COLS);
       let cellHeight = Math.round((cellWidth * CELL_HEIGHT) / CELL_WIDTH);
       if (cellHeight * ROWS > height) {
         cellHeight = Math.floor(height / ROWS);
         cellWidth = Math.round((cellHeight * CELL_WIDTH) / CELL_HEIGHT);
       }
-      this.cellWidth = Math.max(2, cellWidth);
-      this.cellHeight = Math.max(4, cellHeight);
+      const legible = Math.ceil(LEGIBLE_CELL_WIDTH * ratio);
+      if (cellWidth < legible) {
+        cellWidth = legible;
+        cellHeight = Math.round((cellWidth * CELL_HEIGHT) / CELL_WIDTH);
+      }
+      this.cellWidth = cellWidth;
+      this.cellHeight = cellHeight;
+      this.panned = cellWidth * COLS > width || cellHeight * ROWS > height;
       this.canvas.width = this.cellWidth * COLS;
       this.canvas.height = this.cellHeight * ROWS;
       this.canvas.style.width = `${this.canvas.width / ratio}px`;
@@ -406,8 +417,19 @@
   }
 
   const element = (id) => document.getElementById(id);
-  const view = new ScreenView(element('screen'));
+  const view = new ScreenView(element('screen'), element('stage'));
   const keys = new KeyQueue();
+  // eslint-disable-next-line no-undef
+  const touch = merivsTouch({
+    view,
+    // The key the keyboard sends for a key name (a KeyboardEvent's key).
+    sendKey(name, eventTime) {
+      keys.push(keyOf({ key: name }), eventTime);
+    },
+    sendCharacter(character, eventTime) {
+      keys.push(character.codePointAt(0), eventTime);
+    },
+  });
   let listingUrl = null;
   // When the program took a key, for the time until the screen shows its effect.
   let keyTime = null;
@@ -419,8 +441,15 @@
       view.setGlyphs(codePoints);
     },
 
+    // The main menu's rows top to bottom, their labels, the labels' column,
+    // and the bar: its first column, span and colours.
+    setMenu(rows, labels, labelCol, bar) {
+      touch.setMenu(rows, labels, labelCol, bar);
+    },
+
     present(frame, row, col, cursorVisible) {
       view.show(frame, row, col, cursorVisible);
+      touch.presented();
       if (timings.firstFrame === null) {
         timings.firstFrame = performance.now();
         document.body.dataset.state = 'running';
@@ -525,13 +554,19 @@
     if (key === null) return;
     event.preventDefault();
     keys.push(key, event.timeStamp);
+    touch.keyPressed();
   });
   window.addEventListener('paste', (event) => {
     if (document.body.dataset.state !== 'running') return;
     event.preventDefault();
     for (const key of keysOfText(event.clipboardData.getData('text'))) keys.push(key, event.timeStamp);
+    touch.keyPressed();
   });
-  window.addEventListener('resize', () => view.layout());
+  // The stage changes with the window, the key bar and the notices below it.
+  new ResizeObserver(() => {
+    view.layout();
+    touch.laidOut();
+  }).observe(element('stage'));
   element('restart').addEventListener('click', start);
   element('print-again').addEventListener('click', () => window.print());
   element('printed-close').addEventListener('click', () => {
