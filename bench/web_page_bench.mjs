@@ -14,7 +14,8 @@ const percentile = (values, p) => {
 };
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-const files = ['index.html', 'merivs-page.js', 'merivs.css', 'merivs.js', 'merivs.wasm'];
+const files = ['index.html', 'merivs-page.js', 'merivs-touch.js', 'merivs.css', 'merivs.js',
+  'merivs.wasm'];
 const sizes = files.map((name) => [name, statSync(join(site, name)).size]);
 const total = sizes.reduce((sum, [, size]) => sum + size, 0);
 console.log(`bytes: ${sizes.map(([name, size]) => `${name} ${size}`).join(', ')}; total ${total}` +
