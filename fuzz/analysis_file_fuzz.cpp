@@ -14,8 +14,8 @@
 
 #include "analysis/analysis_file.h"
 #include "analysis/figure_limits.h"
+#include "analysis/report_titles.h"
 #include "fuzz_check.h"
-#include "toolkit/line_editor.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool rate_ok(float figure) {
 }
 
 bool title_ok(const std::string& title) {
-    return title.size() <= static_cast<std::size_t>(merivs::LineEditor::kMaxLength) &&
+    return title.size() <= merivs::kMaxTitleLength &&
            std::none_of(title.begin(), title.end(), [](char c) {
                const auto byte = static_cast<unsigned char>(c);
                return byte < 32 || byte == 127;

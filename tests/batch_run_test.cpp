@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/figure_fields.h"
 #include "batch/batch_format.h"
 #include "shell/app.h"
 #include "shell/program.h"
@@ -110,22 +111,14 @@ TEST(BatchRun, JsonNumbersReadBackToTheSameFloats) {
 
     // The example file holds these figures.
     const AnalysisData data = testing::three_category_analysis();
-    std::vector<float> expected = {data.equity,
-                                   data.tax_rate,
-                                   data.dividends,
-                                   data.earnings_after_dividends,
-                                   data.beginning_assets,
-                                   data.ebit,
-                                   data.eoa,
-                                   data.total_debt,
-                                   data.total_debt_to_equity,
-                                   data.leverage_sum,
-                                   data.retention_ratio,
-                                   data.growth_rate};
-    for (int i = 1; i <= 3; ++i)
-        for (float value : {data.debt[i], data.interest_rate[i], data.debt_to_equity[i],
-                            data.spread[i], data.leverage_term[i]})
-            expected.push_back(value);
+    // Every figure of the table: the inputs, the results, then each category's.
+    std::vector<float> expected;
+    for (const bool inputs : {true, false})
+        for (const ScalarField& field : kScalarFields)
+            if (field.input() == inputs) expected.push_back(data.*field.member);
+    for (const Category c : data.categories())
+        for (const CategoryField& field : kCategoryFields)
+            expected.push_back((data.*field.table)[c.index()]);
 
     const std::regex value(R"re("value": ([-+.0-9eE]+))re");
     std::vector<float> read;

@@ -15,6 +15,7 @@
 #include "analysis/report_titles.h"
 #include "reports/report_menu.h"
 #include "support/headless.h"
+#include "support/record_figures.h"
 #include "toolkit/keys.h"
 #include "toolkit/user_colors.h"
 
@@ -44,29 +45,6 @@ AnalysisData initial_record() {
     AnalysisData data;
     init_analysis_data(data);
     return data;
-}
-
-// Every input, result and table entry of `got` as in `want`, bit for bit.
-void expect_same_record(const AnalysisData& got, const AnalysisData& want) {
-    const auto same = [](float a, float b) {
-        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-    };
-    EXPECT_TRUE(same(got.category_count(), want.category_count()));
-    for (const auto field :
-         {&AnalysisData::equity, &AnalysisData::tax_rate, &AnalysisData::dividends,
-          &AnalysisData::earnings_after_dividends, &AnalysisData::beginning_assets,
-          &AnalysisData::ebit, &AnalysisData::eoa, &AnalysisData::total_debt,
-          &AnalysisData::total_debt_to_equity, &AnalysisData::leverage_sum,
-          &AnalysisData::retention_ratio, &AnalysisData::growth_rate}) {
-        EXPECT_TRUE(same(got.*field, want.*field)) << got.*field << " for " << want.*field;
-    }
-    for (const auto table :
-         {&AnalysisData::debt, &AnalysisData::interest_rate, &AnalysisData::debt_to_equity,
-          &AnalysisData::spread, &AnalysisData::leverage_term}) {
-        ASSERT_EQ((got.*table).size(), (want.*table).size());
-        for (std::size_t i = 0; i < (want.*table).size(); ++i)
-            EXPECT_TRUE(same((got.*table)[i], (want.*table)[i])) << "entry " << i;
-    }
 }
 
 class DataEntryTest : public ::testing::Test {
@@ -366,7 +344,7 @@ TEST_F(DataEntryTest, FiguresTypedSoFarStayOutOfTheRecord) {
     hc.keys.type(keys::kEnter);
     replies({"3", "1", "2", "1000000000"});
     EXPECT_THROW(run(), ScriptExhausted);
-    expect_same_record(data, initial_record());
+    testing::expect_same_figures(data, initial_record());
     EXPECT_EQ(hc.row(5, 47, 57), " Category A");
     EXPECT_EQ(value(5), "? " + blanks(14));
 }
@@ -457,7 +435,7 @@ TEST_P(UnfinishedEntryTest, LeavesTheRecordAsItWas) {
     const AnalysisData before = data;
     unfinished_entry();
     EXPECT_EQ(run(), EntryOutcome::kLeft);
-    expect_same_record(data, before);
+    testing::expect_same_figures(data, before);
     EXPECT_EQ(hc.console.fg(), 15);
     EXPECT_EQ(hc.console.bg(), 12);
 }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "analysis/analysis_data.h"
+#include "support/record_figures.h"
 #include "support/report_example.h"
 
 namespace merivs {
@@ -201,27 +202,6 @@ TEST(Growth, NegativeTaxRateIsUsedUnchanged) {
     EXPECT_FLOAT_EQ(data.growth_rate, 2.0f * 6.0f * 0.1f);
 }
 
-bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (bits(a[i]) != bits(b[i])) return false;
-    return true;
-}
-
-void expect_identical(const AnalysisData& a, const AnalysisData& b) {
-    EXPECT_EQ(bits(a.category_count()), bits(b.category_count()));
-    for (auto field : {&AnalysisData::equity, &AnalysisData::tax_rate, &AnalysisData::dividends,
-                       &AnalysisData::earnings_after_dividends, &AnalysisData::beginning_assets,
-                       &AnalysisData::ebit, &AnalysisData::eoa, &AnalysisData::total_debt,
-                       &AnalysisData::total_debt_to_equity, &AnalysisData::leverage_sum,
-                       &AnalysisData::retention_ratio, &AnalysisData::growth_rate})
-        EXPECT_EQ(bits(a.*field), bits(b.*field));
-    for (auto table :
-         {&AnalysisData::debt, &AnalysisData::interest_rate, &AnalysisData::debt_to_equity,
-          &AnalysisData::spread, &AnalysisData::leverage_term})
-        EXPECT_TRUE(same_bits(a.*table, b.*table));
-}
-
 TEST(Growth, OverflowLeavesTheRecordUntouched) {
     struct Case {
         const char* name;
@@ -252,10 +232,10 @@ TEST(Growth, OverflowLeavesTheRecordUntouched) {
         const AnalysisData before = c->data;
 
         EXPECT_EQ(compute_growth(c->data), GrowthOutcome::kOverflow);
-        expect_identical(c->data, before);
+        testing::expect_same_figures(c->data, before);
         AnalysisData scratch = testing::three_category_inputs();
         EXPECT_EQ(compute_growth(c->data, scratch), GrowthOutcome::kOverflow);
-        expect_identical(c->data, before);
+        testing::expect_same_figures(c->data, before);
     }
 }
 
@@ -275,7 +255,7 @@ TEST(Growth, ScratchRecordGivesTheSameResultsRecordAfterRecord) {
         AnalysisData reused = in;
         ASSERT_EQ(compute_growth(alone), GrowthOutcome::kComputed);
         ASSERT_EQ(compute_growth(reused, scratch), GrowthOutcome::kComputed);
-        expect_identical(reused, alone);
+        testing::expect_same_figures(reused, alone);
     }
 }
 

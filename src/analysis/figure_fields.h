@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,47 +16,66 @@ namespace merivs {
 enum class FigureRole { kAmount, kRate, kResult };
 
 // The figures of an analysis as batch files and the data outputs name them,
-// in the order they are written (and a missing input reported). A field the
-// report shows carries the report's template; the others have none.
+// in the order they are written (and a missing input reported), with what
+// the report shows of them. A figure the report shows carries its template
+// and its label: the words before it, and its place among the figure lines
+// of its page (inputs on page 1, results on page 2), counted from 1. A figure
+// without a label is not in the report.
 struct ScalarField {
     std::string_view name;
     float AnalysisData::*member;
     std::string_view picture;
     FigureRole role;
+    std::string_view label = {};
+    int report_line = 0;
 
     constexpr bool input() const { return role != FigureRole::kResult; }
+    constexpr bool reported() const { return !label.empty(); }
 };
 
+// A figure per debt category. The report writes the category's letter
+// between the label and the words after it ("Debt A to Equity Ratio").
 struct CategoryField {
     std::string_view name;
     std::vector<float> AnalysisData::*table;
     std::string_view picture;
     FigureRole role;
+    std::string_view label = {};
+    std::string_view label_after_letter = {};
 
     constexpr bool input() const { return role != FigureRole::kResult; }
+    constexpr bool reported() const { return !label.empty(); }
 };
 
 inline constexpr std::array<ScalarField, 12> kScalarFields{{
-    {"equity", &AnalysisData::equity, templates::kAmount, FigureRole::kAmount},
-    {"tax_rate", &AnalysisData::tax_rate, templates::kAmount, FigureRole::kRate},
-    {"dividends", &AnalysisData::dividends, templates::kAmount, FigureRole::kAmount},
+    {"equity", &AnalysisData::equity, templates::kAmount, FigureRole::kAmount, "Equity", 1},
+    {"tax_rate", &AnalysisData::tax_rate, templates::kAmount, FigureRole::kRate,
+     "Tax Rate (decimal percentage)", 6},
+    {"dividends", &AnalysisData::dividends, templates::kAmount, FigureRole::kAmount, "Dividends",
+     2},
     {"earnings_after_dividends", &AnalysisData::earnings_after_dividends, templates::kAmount,
-     FigureRole::kAmount},
-    {"beginning_assets", &AnalysisData::beginning_assets, templates::kAmount, FigureRole::kAmount},
-    {"ebit", &AnalysisData::ebit, templates::kAmount, FigureRole::kAmount},
-    {"eoa", &AnalysisData::eoa, templates::kResult, FigureRole::kResult},
+     FigureRole::kAmount, "Earnings After Dividends", 3},
+    {"beginning_assets", &AnalysisData::beginning_assets, templates::kAmount, FigureRole::kAmount,
+     "Beginning-of-Period Assets", 4},
+    {"ebit", &AnalysisData::ebit, templates::kAmount, FigureRole::kAmount,
+     "Earnings Before Interest and Taxes", 5},
+    {"eoa", &AnalysisData::eoa, templates::kResult, FigureRole::kResult, "EOA (EBIT on Assets)", 2},
     {"total_debt", &AnalysisData::total_debt, {}, FigureRole::kResult},
     {"total_debt_to_equity", &AnalysisData::total_debt_to_equity, templates::kResult,
-     FigureRole::kResult},
+     FigureRole::kResult, "Total Debt to Equity Ratio", 1},
     {"leverage_sum", &AnalysisData::leverage_sum, {}, FigureRole::kResult},
-    {"retention_ratio", &AnalysisData::retention_ratio, templates::kResult, FigureRole::kResult},
-    {"growth_rate", &AnalysisData::growth_rate, templates::kResult, FigureRole::kResult},
+    {"retention_ratio", &AnalysisData::retention_ratio, templates::kResult, FigureRole::kResult,
+     "Earnings Retention Ratio", 3},
+    {"growth_rate", &AnalysisData::growth_rate, templates::kResult, FigureRole::kResult,
+     "Sustainable Growth Rate", 4},
 }};
 
 inline constexpr std::array<CategoryField, 5> kCategoryFields{{
-    {"debt", &AnalysisData::debt, templates::kDollarAmount, FigureRole::kAmount},
-    {"interest_rate", &AnalysisData::interest_rate, templates::kRate, FigureRole::kRate},
-    {"debt_to_equity", &AnalysisData::debt_to_equity, templates::kRatio, FigureRole::kResult},
+    {"debt", &AnalysisData::debt, templates::kDollarAmount, FigureRole::kAmount, "Debt"},
+    {"interest_rate", &AnalysisData::interest_rate, templates::kRate, FigureRole::kRate,
+     "Int Rate"},
+    {"debt_to_equity", &AnalysisData::debt_to_equity, templates::kRatio, FigureRole::kResult,
+     "Debt", "to Equity Ratio"},
     {"spread", &AnalysisData::spread, {}, FigureRole::kResult},
     {"leverage_term", &AnalysisData::leverage_term, {}, FigureRole::kResult},
 }};
@@ -63,6 +83,39 @@ inline constexpr std::array<CategoryField, 5> kCategoryFields{{
 // The two category inputs, by position in kCategoryFields.
 inline constexpr const CategoryField& kDebtField = kCategoryFields[0];
 inline constexpr const CategoryField& kInterestRateField = kCategoryFields[1];
+
+namespace figure_table {
+
+// The figures of kScalarFields the report shows on one page, each at the
+// place its report_line gives; a place missing, taken twice or without a
+// template stops the build.
+template <bool Inputs>
+constexpr auto report_page_figures() {
+    constexpr auto on_page = [](const ScalarField& field) {
+        return field.reported() && field.input() == Inputs;
+    };
+    constexpr std::size_t count = [&] {
+        std::size_t n = 0;
+        for (const ScalarField& field : kScalarFields) n += on_page(field) ? 1 : 0;
+        return n;
+    }();
+    std::array<const ScalarField*, count> lines{};
+    for (const ScalarField& field : kScalarFields) {
+        if (!on_page(field)) continue;
+        const auto place = static_cast<std::size_t>(field.report_line);
+        if (place < 1 || place > count || lines[place - 1] != nullptr || field.picture.empty())
+            throw "every figure line of a report page needs a template and a place of its own";
+        lines[place - 1] = &field;
+    }
+    return lines;
+}
+
+}  // namespace figure_table
+
+// The input figures of the report's page 1 and the results of its page 2,
+// in the order of their lines.
+inline constexpr auto kReportedInputs = figure_table::report_page_figures<true>();
+inline constexpr auto kReportedResults = figure_table::report_page_figures<false>();
 
 // A figure as the report prints it with `picture`, without the blanks that
 // pad it to the template's width.

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "analysis/figure_limits.h"
+#include "analysis/report_titles.h"
 #include "toolkit/cp437.h"
 #include "toolkit/figure_text.h"
-#include "toolkit/line_editor.h"
 #include "toolkit/utf8.h"
 
 namespace merivs {
@@ -95,9 +95,9 @@ void input_title(std::string& title, std::string_view name, std::string_view val
                      "title");
         title.push_back(static_cast<char>(*code));
     }
-    if (title.size() > static_cast<std::size_t>(LineEditor::kMaxLength))
+    if (title.size() > kMaxTitleLength)
         throw InputError(line, std::string(name) + " has " + plural(title.size(), "character") +
-                                   "; a title takes at most 255");
+                                   "; a title takes at most " + std::to_string(kMaxTitleLength));
 }
 
 }  // namespace merivs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ struct ReportTitles {
     std::string footnote1;
     std::string footnote2;
 };
+
+// The longest title: as long as the titles screen lets one be typed, so that
+// a title read from a file is one the user could have given.
+inline constexpr std::size_t kMaxTitleLength = 255;
 
 // One title line: the name batch files and the data outputs give it, the
 // label the titles screen asks it with, and where it is kept.

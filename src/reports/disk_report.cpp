@@ -1,8 +1,10 @@
 #include "reports/disk_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/analysis_data.h"
+#include "analysis/report_titles.h"
 #include "reports/report_pages.h"
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
@@ -18,7 +20,6 @@ namespace merivs {
 namespace {
 
 constexpr const char* kFooter = "DISK REPORT";
-constexpr int kBaseRows = 13;
 constexpr int kCopiedCols = 79;
 
 // Row by row: CR LF, then the characters of columns 1..79.
@@ -53,8 +54,16 @@ std::string report_file_bytes(Console& console, const AnalysisData& data,
 }
 
 int report_file_rows(const AnalysisData& data) {
+    // Laid out with every title line, so that the rows do not hang on which are there.
+    ReportTitles every_title;
+    for (const TitleField& field : kTitleFields) every_title.*field.text = "-";
+    int longest = 0;
+    for (int page = 1; page <= 2; ++page)
+        longest = std::max(longest, report_page_rows(page, PageForm::kDisk, data, every_title));
+    const int without_categories = longest - report_category_count(data);
     // The default rounding mode takes halves to the even neighbour.
-    return static_cast<int>(std::lrint(static_cast<float>(kBaseRows) + data.category_count()));
+    return static_cast<int>(
+        std::lrint(static_cast<float>(without_categories) + data.category_count()));
 }
 
 void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,

@@ -9,8 +9,10 @@ struct AnalysisData;
 struct ReportTitles;
 struct UserColors;
 
-// The number of screen rows each page gives the report file: 13 plus the
-// category count, rounded to the nearest whole number, halves to the even one.
+// The number of screen rows each page gives the report file: the rows the
+// longer page spans with every title line, its category lines counted as
+// the category count (13 plus the count), rounded to the nearest whole
+// number, halves to the even one.
 int report_file_rows(const AnalysisData& data);
 
 // The bytes of the report file: both pages drawn on `console` in its

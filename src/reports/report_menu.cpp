@@ -8,6 +8,7 @@
 #include "reports/screen_report.h"
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
+#include "toolkit/line_editor.h"
 #include "toolkit/panel.h"
 #include "toolkit/read_field.h"
 #include "toolkit/user_colors.h"
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int kLabelCol = 5;
 constexpr int kAnswerCol = 37;
+
+static_assert(kMaxTitleLength == LineEditor::kMaxLength,
+              "a title read from a file is one the titles screen could take");
 
 void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors) {
     console.clear_screen();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis_data.h"
+#include "analysis/figure_fields.h"
 #include "analysis/report_titles.h"
 #include "toolkit/console.h"
 #include "toolkit/figure_format.h"
@@ -79,44 +80,22 @@ Line without_break(Line line) {
     return line;
 }
 
-// A blank-padded label, then the figure in its template.
-std::vector<Piece> labelled(std::string_view label, std::string_view picture, float value) {
-    return {text(label), figure(picture, value)};
+// An input's label is blank-padded to this width with its mark in the last
+// place ("$" for an amount, "%" for a rate); a result's label to this width.
+constexpr std::size_t kInputLabelWidth = 42;
+constexpr std::size_t kResultLabelWidth = 35;
+
+std::vector<Piece> input_line(const AnalysisData& d, const ScalarField& field) {
+    std::string label(field.label);
+    label.resize(kInputLabelWidth - 1, ' ');
+    label += field.role == FigureRole::kRate ? '%' : '$';
+    return {text(label), figure(field.picture, d.*field.member)};
 }
 
-std::vector<Piece> equity_line(const AnalysisData& d) {
-    return labelled("Equity                                   $", templates::kAmount, d.equity);
-}
-std::vector<Piece> dividends_line(const AnalysisData& d) {
-    return labelled("Dividends                                $", templates::kAmount, d.dividends);
-}
-std::vector<Piece> earnings_line(const AnalysisData& d) {
-    return labelled("Earnings After Dividends                 $", templates::kAmount,
-                    d.earnings_after_dividends);
-}
-std::vector<Piece> assets_line(const AnalysisData& d) {
-    return labelled("Beginning-of-Period Assets               $", templates::kAmount,
-                    d.beginning_assets);
-}
-std::vector<Piece> ebit_line(const AnalysisData& d) {
-    return labelled("Earnings Before Interest and Taxes       $", templates::kAmount, d.ebit);
-}
-std::vector<Piece> tax_rate_line(const AnalysisData& d) {
-    return labelled("Tax Rate (decimal percentage)            %", templates::kAmount, d.tax_rate);
-}
-
-std::vector<Piece> total_ratio_line(const AnalysisData& d) {
-    return labelled("Total Debt to Equity Ratio         ", templates::kResult,
-                    d.total_debt_to_equity);
-}
-std::vector<Piece> eoa_line(const AnalysisData& d) {
-    return labelled("EOA (EBIT on Assets)               ", templates::kResult, d.eoa);
-}
-std::vector<Piece> retention_line(const AnalysisData& d) {
-    return labelled("Earnings Retention Ratio           ", templates::kResult, d.retention_ratio);
-}
-std::vector<Piece> growth_line(const AnalysisData& d) {
-    return labelled("Sustainable Growth Rate            ", templates::kResult, d.growth_rate);
+std::vector<Piece> result_line(const AnalysisData& d, const ScalarField& field) {
+    std::string label(field.label);
+    label.resize(kResultLabelWidth, ' ');
+    return {text(label), figure(field.picture, d.*field.member)};
 }
 
 // The screen and the printer differ only in the runs of blanks.
@@ -129,21 +108,40 @@ struct CategoryBlanks {
 constexpr CategoryBlanks kScreenBlanks{"", "     ", "       ", "     "};
 constexpr CategoryBlanks kPrinterBlanks{"   ", "  ", "          ", " "};
 
+// A category's rate and debt.
 std::vector<Piece> category_line(const AnalysisData& d, Category c, const CategoryBlanks& blanks) {
-    return {text(std::string(blanks.before_words) + "Int Rate "),
+    const CategoryField& rate = kInterestRateField;
+    const CategoryField& debt = kDebtField;
+    return {text(std::string(blanks.before_words) + std::string(rate.label) + " "),
             letter(c),
             text(blanks.before_rate),
-            figure(templates::kRate, d.interest_rate[c.index()]),
-            text(std::string(blanks.before_debt_word) + "Debt "),
+            figure(rate.picture, (d.*rate.table)[c.index()]),
+            text(std::string(blanks.before_debt_word) + std::string(debt.label) + " "),
             letter(c),
             text("    "),
-            figure(templates::kDollarAmount, d.debt[c.index()])};
+            figure(debt.picture, (d.*debt.table)[c.index()])};
 }
 
-std::vector<Piece> ratio_line(const AnalysisData& d, Category c, const CategoryBlanks& blanks) {
-    return {text(std::string(blanks.before_words) + "Debt "), letter(c),
-            text(std::string(" to Equity Ratio") + std::string(blanks.before_ratio)),
-            figure(templates::kRatio, d.debt_to_equity[c.index()])};
+// A category's result of `field`.
+std::vector<Piece> ratio_line(const AnalysisData& d, const CategoryField& field, Category c,
+                              const CategoryBlanks& blanks) {
+    return {text(std::string(blanks.before_words) + std::string(field.label) + " "), letter(c),
+            text(" " + std::string(field.label_after_letter) + std::string(blanks.before_ratio)),
+            figure(field.picture, (d.*field.table)[c.index()])};
+}
+
+// The lines of every category result the report shows: a block of one line
+// per category for each such result, an empty line between blocks.
+void add_ratio_lines(Lines& lines, const AnalysisData& d, const CategoryBlanks& blanks,
+                     Line::Start start, int col) {
+    bool first = true;
+    for (const CategoryField& field : kCategoryFields) {
+        if (field.input() || !field.reported()) continue;
+        if (!first) lines.push_back(empty_line());
+        first = false;
+        for (const Category c : report_categories(d))
+            lines.push_back({start, 0, col, ratio_line(d, field, c, blanks), true});
+    }
 }
 
 Lines page1_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
@@ -153,9 +151,8 @@ Lines page1_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
         lines.push_back(tabbed(kTextCol, {text("For "), text(t.company_name)}));
     if (!t.subtitle.empty()) lines.push_back(tabbed(kTextCol, {text(t.subtitle)}));
     lines.push_back(empty_line());
-    for (auto&& pieces : {equity_line(d), dividends_line(d), earnings_line(d), assets_line(d),
-                          ebit_line(d), tax_rate_line(d)})
-        lines.push_back(at_column(kTextCol, pieces));
+    for (const ScalarField* field : kReportedInputs)
+        lines.push_back(at_column(kTextCol, input_line(d, *field)));
     lines.push_back(empty_line());
     for (const Category c : report_categories(d))
         lines.push_back(at_column(kCategoryCol, category_line(d, c, kScreenBlanks)));
@@ -167,11 +164,10 @@ Lines page1_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
 Lines page2_lines(PageForm form, const AnalysisData& d, const ReportTitles& t) {
     Lines lines;
     lines.push_back(empty_line());
-    for (const Category c : report_categories(d))
-        lines.push_back(at_column(kCategoryCol, ratio_line(d, c, kScreenBlanks)));
-    for (auto&& pieces : {total_ratio_line(d), eoa_line(d), retention_line(d), growth_line(d)}) {
+    add_ratio_lines(lines, d, kScreenBlanks, Line::Start::kColumn, kCategoryCol);
+    for (const ScalarField* field : kReportedResults) {
         lines.push_back(empty_line());
-        lines.push_back(at_column(kTextCol, pieces));
+        lines.push_back(at_column(kTextCol, result_line(d, *field)));
     }
     lines.push_back(empty_line());
     // The file copy keeps the footnotes one row further from the results.
@@ -199,22 +195,20 @@ Lines printer_lines(const AnalysisData& d, const ReportTitles& t) {
         lines.push_back(tabbed(kPrintCol, {text(t.subtitle)}));
     }
     add_empty_lines(lines, 2);
-    for (auto&& pieces :
-         {equity_line(d), dividends_line(d), earnings_line(d), assets_line(d), ebit_line(d)})
-        lines.push_back(tabbed(kPrintCol, pieces));
-    lines.push_back(empty_line());
-    lines.push_back(tabbed(kPrintCol, tax_rate_line(d)));
+    // The listing sets the rates apart from the amounts by an empty line.
+    for (std::size_t i = 0; i < kReportedInputs.size(); ++i) {
+        if (i > 0 && kReportedInputs[i]->role != kReportedInputs[i - 1]->role)
+            lines.push_back(empty_line());
+        lines.push_back(tabbed(kPrintCol, input_line(d, *kReportedInputs[i])));
+    }
     lines.push_back(empty_line());
     for (const Category c : report_categories(d))
         lines.push_back(tabbed(kPrintCol, category_line(d, c, kPrinterBlanks)));
     lines.push_back(empty_line());
-    for (const Category c : report_categories(d))
-        lines.push_back(tabbed(kPrintCol, ratio_line(d, c, kPrinterBlanks)));
-    lines.push_back(empty_line());
-    lines.push_back(tabbed(kPrintCol, total_ratio_line(d)));
-    for (auto&& pieces : {eoa_line(d), retention_line(d), growth_line(d)}) {
+    add_ratio_lines(lines, d, kPrinterBlanks, Line::Start::kTab, kPrintCol);
+    for (const ScalarField* field : kReportedResults) {
         lines.push_back(empty_line());
-        lines.push_back(tabbed(kPrintCol, pieces));
+        lines.push_back(tabbed(kPrintCol, result_line(d, *field)));
     }
     add_empty_lines(lines, 4);
     if (!t.footnote1.empty()) lines.push_back(tabbed(kPrintCol, {text(t.footnote1)}));
@@ -226,6 +220,20 @@ Lines printer_lines(const AnalysisData& d, const ReportTitles& t) {
 
 int report_category_count(const AnalysisData& data) {
     return data.category_count() <= 1.0f ? 1 : category_limit(data);
+}
+
+int report_page_rows(int page, PageForm form, const AnalysisData& data,
+                     const ReportTitles& titles) {
+    const Lines lines =
+        page == 1 ? page1_lines(form, data, titles) : page2_lines(form, data, titles);
+    int row = 1;
+    int last_row = 0;
+    for (const Line& line : lines) {
+        if (line.start == Line::Start::kPosition) row = line.row;
+        last_row = row;
+        if (line.line_break) ++row;
+    }
+    return last_row;
 }
 
 void draw_report_page(Console& console, int page, PageForm form, const AnalysisData& data,

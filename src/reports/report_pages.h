@@ -21,6 +21,9 @@ int report_category_count(const AnalysisData& data);
 void draw_report_page(Console& console, int page, PageForm form, const AnalysisData& data,
                       const ReportTitles& titles);
 
+// The row the last line of a page stands on when no line wraps.
+int report_page_rows(int page, PageForm form, const AnalysisData& data, const ReportTitles& titles);
+
 // The lines of both pages as one continuous listing on the printer stream.
 void print_report_lines(PrinterStream& printer, const AnalysisData& data,
                         const ReportTitles& titles);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/analysis_data.h"
+#include "analysis/figure_fields.h"
 #include "analysis/growth.h"
 #include "analysis/growth_breakdown.h"
 #include "analysis/growth_product.h"
@@ -23,7 +24,7 @@
 namespace merivs::growth_records {
 
 // Found by the native build, whose extended product equals x86's long double.
-inline constexpr std::uint64_t kGrowthDigest = 0x3fbe8fff2747053cull;
+inline constexpr std::uint64_t kGrowthDigest = 0xd7f40b63f6251bb3ull;
 inline constexpr int kRandomRecords = 5000;
 inline constexpr int kRandomProducts = 20000;
 
@@ -144,19 +145,14 @@ inline void append_bits(std::string& line, std::optional<float> value) {
         line += " -";
 }
 
-// Every figure of the record after the calculation, and its breakdown.
+// Every figure of the figure table after the calculation, and the breakdown.
 inline std::string record_line(const AnalysisData& input) {
     AnalysisData data = input;
     std::string line = compute_growth(data) == GrowthOutcome::kComputed ? "ok" : "overflow";
-    for (float value :
-         {data.equity, data.dividends, data.beginning_assets, data.eoa, data.total_debt,
-          data.total_debt_to_equity, data.leverage_sum, data.retention_ratio, data.growth_rate})
-        append_bits(line, value);
-    for (const Category category : data.categories()) {
-        append_bits(line, data.debt_to_equity[category.index()]);
-        append_bits(line, data.spread[category.index()]);
-        append_bits(line, data.leverage_term[category.index()]);
-    }
+    for (const ScalarField& field : kScalarFields) append_bits(line, data.*field.member);
+    for (const Category category : data.categories())
+        for (const CategoryField& field : kCategoryFields)
+            append_bits(line, (data.*field.table)[category.index()]);
     const GrowthBreakdown breakdown = break_down_growth(data);
     append_bits(line, breakdown.base_term);
     append_bits(line, breakdown.base_share);
