@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "reports/chart_scale.h"
+#include "reports/growth_distribution.h"
+#include "reports/svg_document.h"
+#include "reports/what_if_pictures.h"
+
+namespace merivs {
+
+namespace {
+
+constexpr double kWidth = 800;
+constexpr double kLeft = 80;
+constexpr double kRight = kWidth - 24;
+constexpr double kPlotTop = 110;
+constexpr double kPlotHeight = 260;
+constexpr int kBars = 40;
+
+std::string grouped(std::uint64_t count) {
+    std::string digits = std::to_string(count);
+    for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+}  // namespace
+
+std::string distribution_picture(const GrowthDistribution& distribution, std::string_view title) {
+    SvgDocument svg(kWidth, title);
+    svg.text(24, 32, title, SvgAnchor::kStart, 20, true);
+    const std::uint64_t count = distribution.count();
+    std::string counted = grouped(count) + (count == 1 ? " growth rate" : " growth rates");
+    if (distribution.failures() != 0)
+        counted +=
+            "; " + grouped(distribution.failures()) + " without one (refused or overflowing)";
+    svg.text(24, 56, counted, SvgAnchor::kStart, 13);
+    if (count == 0) return svg.finish(80);
+
+    const double median = distribution.quantile(0.5);
+    const double lower_quartile = distribution.quantile(0.25);
+    const double upper_quartile = distribution.quantile(0.75);
+    svg.text(24, 78,
+             "median " + chart_figure(median) + ", quartiles " + chart_figure(lower_quartile) +
+                 " and " + chart_figure(upper_quartile) + "; smallest " +
+                 chart_figure(distribution.smallest()) + ", largest " +
+                 chart_figure(distribution.largest()),
+             SvgAnchor::kStart, 13);
+
+    // The bars span the middle 98 per cent, so that a few wild figures do
+    // not squeeze the rest into one bar; those beyond are counted apart.
+    double low = distribution.quantile(0.01);
+    double high = distribution.quantile(0.99);
+    if (high <= low) {
+        low = distribution.smallest();
+        high = distribution.largest();
+    }
+    const ChartScale scale = round_scale(low, high, kLeft, kRight, 8);
+    const double width = (scale.high - scale.low) / kBars;
+    std::vector<std::uint64_t> bars(kBars, 0);
+    std::uint64_t below = 0;
+    std::uint64_t above = 0;
+    for (const GrowthDistribution::Bin& bin : distribution.bins()) {
+        if (bin.middle < scale.low) {
+            below += bin.count;
+        } else if (bin.middle > scale.high) {
+            above += bin.count;
+        } else {
+            const auto at = static_cast<int>((bin.middle - scale.low) / width);
+            bars[static_cast<std::size_t>(std::clamp(at, 0, kBars - 1))] += bin.count;
+        }
+    }
+    const std::uint64_t tallest = *std::max_element(bars.begin(), bars.end());
+    const ChartScale counts =
+        round_scale(0, static_cast<double>(std::max<std::uint64_t>(tallest, 1)),
+                    kPlotTop + kPlotHeight, kPlotTop, 4);
+    for (const double tick : counts.ticks()) {
+        const double y = counts.at(tick);
+        svg.line(kLeft - 4, y, kLeft, y);
+        svg.text(kLeft - 8, y + 4, grouped(static_cast<std::uint64_t>(tick)), SvgAnchor::kEnd, 11);
+    }
+    const double bottom = kPlotTop + kPlotHeight;
+    svg.line(kLeft, kPlotTop, kLeft, bottom);
+    svg.line(kLeft, bottom, kRight, bottom);
+    for (int i = 0; i < kBars; ++i) {
+        if (bars[static_cast<std::size_t>(i)] == 0) continue;
+        const double x = scale.at(scale.low + width * i);
+        const double y = counts.at(static_cast<double>(bars[static_cast<std::size_t>(i)]));
+        svg.rect(x, y, scale.at(scale.low + width * (i + 1)) - x, bottom - y, SvgPaint::kNeutral);
+    }
+    for (const double tick : scale.ticks()) {
+        const double x = scale.at(tick);
+        svg.line(x, bottom, x, bottom + 4);
+        svg.text(x, bottom + 17, chart_figure(tick), SvgAnchor::kMiddle, 11);
+    }
+    svg.text((kLeft + kRight) / 2, bottom + 36, "growth rate", SvgAnchor::kMiddle, 12);
+    const auto mark = [&](double value, const std::string& label, double label_y) {
+        if (value < scale.low || value > scale.high) return;
+        const double x = scale.at(value);
+        svg.line(x, kPlotTop - 6, x, bottom, true);
+        svg.text(x, label_y, label, SvgAnchor::kMiddle, 11, true);
+    };
+    mark(lower_quartile, "Q1", kPlotTop - 10);
+    mark(median, "median", kPlotTop - 20);
+    mark(upper_quartile, "Q3", kPlotTop - 10);
+    double y = bottom + 58;
+    if (below != 0 || above != 0) {
+        svg.text(24, y,
+                 grouped(below) + " below " + chart_figure(scale.low) + " and " + grouped(above) +
+                     " above " + chart_figure(scale.high) + " are not drawn",
+                 SvgAnchor::kStart, 11);
+        y += 18;
+    }
+    svg.text(24, y,
+             "Quantiles to within 1 part in 4096 of their size: each is the middle of the one of "
+             "2^20 ranges of floats that holds it.",
+             SvgAnchor::kStart, 10);
+    return svg.finish(y + 14);
+}
+
+}  // namespace merivs
