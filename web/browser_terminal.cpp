@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <optional>
+#include <string>
 
 #include "toolkit/cp437.h"
 #include "toolkit/keys.h"
@@ -11,6 +13,11 @@
 
 EM_JS(void, merivs_page_set_glyphs, (const char32_t* glyphs),
       { Module.merivsPage.setGlyphs(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + 256)); });
+
+// `code` is the page key the key called `name` stands for; with `modified`
+// also while Ctrl, Alt or Meta is held.
+EM_JS(void, merivs_page_bind_key, (const char* name, int code, int modified),
+      { Module.merivsPage.bindKey(UTF8ToString(name), code, modified != 0); });
 
 EM_JS(void, merivs_page_present, (const std::uint8_t* cells, int row, int col, int cursor_visible),
       {
@@ -43,9 +50,51 @@ std::optional<std::string> key_text(int key) {
     return std::string(1, static_cast<char>(*code));
 }
 
+int page_key(const std::string& key_text) {
+    if (keys::is_extended(key_text)) return kExtendedBase + static_cast<unsigned char>(key_text[1]);
+    return static_cast<unsigned char>(key_text[0]);
+}
+
+// The keys the page turns into the program's, by their names in the
+// browser (KeyboardEvent.key). The extended keys only count unmodified; a
+// held Ctrl, Alt or Meta leaves them to the browser.
+void bind_page_keys() {
+    struct NamedKey {
+        const char* name;
+        const std::string& key;
+        bool modified;
+    };
+    const std::array<NamedKey, 15> named{{
+        {"Home", keys::kHome, false},
+        {"ArrowUp", keys::kUp, false},
+        {"PageUp", keys::kPageUp, false},
+        {"ArrowLeft", keys::kLeft, false},
+        {"ArrowRight", keys::kRight, false},
+        {"End", keys::kEnd, false},
+        {"ArrowDown", keys::kDown, false},
+        {"PageDown", keys::kPageDown, false},
+        {"Insert", keys::kInsert, false},
+        {"Delete", keys::kDelete, false},
+        {"Escape", keys::kEscape, true},
+        {"Enter", keys::kEnter, true},
+        {"Backspace", keys::kBackspace, true},
+        {"Tab", keys::kTab, true},
+        // Ctrl+C breaks a line being edited; other Ctrl keys stay the browser's.
+        {"Control+c", keys::kCtrlC, true},
+    }};
+    for (const NamedKey& key : named)
+        merivs_page_bind_key(key.name, page_key(key.key), key.modified ? 1 : 0);
+    for (int f = 0; f < 10; ++f) {
+        const std::string name = "F" + std::to_string(f + 1);
+        const int code = kExtendedBase + keys::kScanF1 + f;
+        merivs_page_bind_key(name.c_str(), code, 0);
+    }
+}
+
 }  // namespace
 
 BrowserTerminal::BrowserTerminal() {
+    bind_page_keys();
     std::array<char32_t, 256> glyphs{};
     for (int code = 0; code < 256; ++code)
         glyphs[static_cast<std::size_t>(code)] = cp437::to_unicode(static_cast<std::uint8_t>(code));

@@ -28,6 +28,7 @@ inline constexpr unsigned char kScanF12 = 134;
 inline const std::string kEnter = "\r";
 inline const std::string kEscape = "\x1b";
 inline const std::string kBackspace = "\b";
+inline const std::string kTab = "\t";
 inline const std::string kCtrlC = "\x03";
 inline const std::string kUp = extended(kScanUp);
 inline const std::string kDown = extended(kScanDown);

@@ -25,15 +25,11 @@
   // Keys waiting beyond this (a huge paste) are dropped.
   const KEY_QUEUE_LIMIT = 4096;
 
-  // Keys go to the program as Unicode code points, or EXTENDED plus a scan code.
-  const EXTENDED = 0x110000;
-  const SCAN_CODES = {
-    Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79,
-    ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-  };
-  const CONTROL_KEYS = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
-  const CTRL_C = 3;
+  // The keys the program binds by the browser's names for them
+  // (KeyboardEvent.key, "Control+c"): the code each goes to the program as,
+  // and whether it counts while Ctrl, Alt or Meta is held. Other keys go as
+  // their Unicode code points.
+  const namedKeys = new Map();
 
   // Box-drawing characters as the weight of their arm towards the top,
   // bottom, left and right (1 single, 2 double): codes 179..218.
@@ -376,12 +372,13 @@
 
   function keyOf(event) {
     if (event.isComposing) return null;
-    if (event.key in SCAN_CODES && !event.ctrlKey && !event.altKey && !event.metaKey) {
-      return EXTENDED + SCAN_CODES[event.key];
+    const named = namedKeys.get(event.key);
+    const modified = event.ctrlKey || event.altKey || event.metaKey;
+    if (named && (named.modified || !modified)) return named.code;
+    // Ctrl and Meta keys the program does not bind stay the browser's.
+    if (event.ctrlKey && !event.altKey) {
+      return namedKeys.get(`Control+${event.key.toLowerCase()}`)?.code ?? null;
     }
-    if (event.key in CONTROL_KEYS) return CONTROL_KEYS[event.key];
-    // Ctrl+C breaks a line being edited; other Ctrl and Meta keys stay the browser's.
-    if (event.ctrlKey && !event.altKey) return event.key.toLowerCase() === 'c' ? CTRL_C : null;
     if (event.metaKey) return null;
     const chars = Array.from(event.key);
     return chars.length === 1 ? chars[0].codePointAt(0) : null;
@@ -390,8 +387,11 @@
   // Text as the keys that type it: a line end is ENTER, a tab Tab; other
   // control characters are no keys.
   function keysOfText(text) {
-    return Array.from(text.replace(/\r\n?/g, '\n'), (ch) => (ch === '\n' ? 13 : ch.codePointAt(0)))
-      .filter((key) => key >= 32 || key === 13 || key === 9);
+    const enter = namedKeys.get('Enter').code;
+    const tab = namedKeys.get('Tab').code;
+    const keyOfChar = (ch) => (ch === '\n' ? enter : ch === '\t' ? tab : ch.codePointAt(0));
+    return Array.from(text.replace(/\r\n?/g, '\n'), keyOfChar)
+      .filter((key) => key >= 32 || key === enter || key === tab);
   }
 
   // Files kept in local storage, each as a string of one character per byte.
@@ -445,6 +445,10 @@
     // and the bar: its first column, span and colours.
     setMenu(rows, labels, labelCol, bar) {
       touch.setMenu(rows, labels, labelCol, bar);
+    },
+
+    bindKey(name, code, modified) {
+      namedKeys.set(name, { code, modified });
     },
 
     present(frame, row, col, cursorVisible) {
