@@ -32,6 +32,12 @@ std::string good_file(const std::vector<std::string>& replacements, std::string_
     return text + std::string(extra);
 }
 
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 TEST(AnalysisFile, FullFile) {
     const std::string text =
         "\xEF\xBB\xBF# Example analysis\r\n"
@@ -66,7 +72,7 @@ TEST(AnalysisFile, FullFile) {
     EXPECT_EQ(data.growth_rate, 0.0f);
     EXPECT_EQ(data.total_debt, 0.0f);
 
-    EXPECT_EQ(file.titles.company_name, "Caf\x82 Report #3");
+    EXPECT_EQ(file.titles.company_name, "Caf\xC3\xA9 Report #3");
     EXPECT_EQ(file.titles.subtitle, "a = b");
     EXPECT_EQ(file.titles.footnote1, "");
     EXPECT_EQ(file.titles.footnote2, "");
@@ -116,13 +122,13 @@ TEST(AnalysisFile, BadInputs) {
         {good_file({"equity = 999 999 968"}), 1,
          "equity: 999 999 968 is held as 1000000000 in single precision, above 999999999, the "
          "largest amount"},
-        {good_file({}, "company_name = 5 \xE2\x82\xAC\n"), 9,
-         "company_name: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437"},
         {good_file({}, "subtitle = a\tb\n"), 9,
          "subtitle: U+0009 is a control character, not allowed in a title"},
-        {good_file({}, "footnote1 = \xE2\x98\xBA\n"), 9,
-         "footnote1: \"\xE2\x98\xBA\" (U+263A) is a control code in the report's character set"},
+        {good_file({}, "footnote1 = \xC2\x85\n"), 9,
+         "footnote1: U+0085 is a control character, not allowed in a title"},
         {good_file({}, "footnote2 = " + std::string(256, 'x') + "\n"), 9,
+         "footnote2 has 256 characters; a title takes at most 255"},
+        {good_file({}, "footnote2 = " + repeated("\xC3\xB8", 256) + "\n"), 9,
          "footnote2 has 256 characters; a title takes at most 255"},
         {good_file({"dividends = 4" + std::string(1, '\0')}), 3,
          "a NUL byte; an analysis file is text"},
@@ -138,6 +144,16 @@ TEST(AnalysisFile, BadInputs) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(AnalysisFile, TitlesInAnyScriptAreKeptAsGiven) {
+    // Characters code page 437 lacks, and as many as a title takes.
+    const std::string name = "Bj\xC3\xB8rn \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80";
+    const std::string longest = repeated("\xC3\xB8", 255);
+    const AnalysisFile file = parse_analysis_file(
+        good_file({}, "company_name = " + name + "\nsubtitle = " + longest + "\n"));
+    EXPECT_EQ(file.titles.company_name, name);
+    EXPECT_EQ(file.titles.subtitle, longest);
 }
 
 TEST(AnalysisFile, RangeBoundaries) {

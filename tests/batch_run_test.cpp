@@ -232,7 +232,7 @@ TEST(BatchRun, StandardInputIsNamedInMessages) {
     EXPECT_TRUE(batch.err.starts_with("standard input: ")) << batch.err;
 }
 
-TEST(BatchRun, OverflowLeavesThatAnalysisOutAndTheOthersIn) {
+TEST(BatchRun, OverflowKeepsThatAnalysisInItsPlaceWithNoResults) {
     const std::string overflow =
         "equity = 0\ntax_rate = 0\ndividends = 0\nearnings_after_dividends = 100000000\n"
         "beginning_assets = 0\nebit = 100000000\ndebt = 100000000\ninterest_rate = 0\n";
@@ -240,8 +240,13 @@ TEST(BatchRun, OverflowLeavesThatAnalysisOutAndTheOthersIn) {
                                {{"big.txt", overflow}, {"small.txt", kSmall}});
     EXPECT_EQ(batch.status, 1);
     EXPECT_TRUE(batch.err.starts_with("big.txt: Overflow")) << batch.err;
-    EXPECT_EQ(batch.out.find("big.txt"), std::string::npos);
-    EXPECT_NE(batch.out.find(R"("file": "small.txt")"), std::string::npos);
+    const std::size_t big = batch.out.find(R"("file": "big.txt")");
+    const std::size_t small = batch.out.find(R"("file": "small.txt")");
+    ASSERT_NE(big, std::string::npos);
+    ASSERT_NE(small, std::string::npos);
+    EXPECT_LT(big, small);
+    EXPECT_NE(batch.out.find(R"("results": null)"), std::string::npos);
+    EXPECT_NE(batch.out.find(R"("error": "Overflow")"), std::string::npos);
 }
 
 TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
@@ -263,6 +268,8 @@ TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
         {{"--jobs=2x", "a"}, "--jobs takes a number of threads from 1 to 1024, not \"2x\""},
         {{"a", "--jobs"}, "--jobs needs a number"},
         {{"--input", "xml", "a"}, "--input takes auto, analysis or csv, not \"xml\""},
+        {{"--separator", "|", "a"}, "--separator takes \",\", \";\" or tab, not \"|\""},
+        {{"a", "--separator"}, "--separator needs a separator"},
     };
     for (const auto& c : cases) {
         const BatchRun batch = run(c.args, {});

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,12 @@ std::vector<std::string> lines_of(const std::string& text) {
          start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
+}
+
+// `table` with its commas made semicolons.
+std::string semicolons(std::string table) {
+    std::replace(table.begin(), table.end(), ',', ';');
+    return table;
 }
 
 // A CSV output row without its first cell, the file.
@@ -104,9 +112,9 @@ TEST(BatchTable, TheCsvOutputReadsBackToTheSameResults) {
         EXPECT_EQ(first_rows[0], second_rows[0]);
         // The zero divisors come back as the 1E-7 the calculation put in
         // their place, which gives the same results but not the warnings
-        // about zeros (the last cell).
+        // about zeros (the cell before the last, the empty error).
         const auto without_warnings = [explain](const std::string& row) {
-            return explain ? row.substr(0, row.rfind(',')) : row;
+            return explain ? row.substr(0, row.rfind(',', row.size() - 2)) : row;
         };
         for (std::size_t i = 1; i < first_rows.size(); ++i)
             EXPECT_EQ(without_warnings(after_file(first_rows[i])),
@@ -144,17 +152,24 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
         std::string message;
     } cases[] = {
         {"", "t.csv:1: no header row; a table starts with its column names"},
-        {"equity,foo\n", "t.csv:1: unknown column \"foo\""},
-        {"equity,,ebit\n", "t.csv:1: column 2 has no name"},
-        {"debt_K\n", "t.csv:1: unknown column \"debt_K\""},
+        // Every missing name at once, and the names not used beside them.
+        {"Equty, Tax_Rate ,dividends,earnings_after_dividends,beginning_assets,ebitt,debt_A,"
+         "interest_rate_A,ticker\n",
+         "t.csv:1: equity, ebit missing; columns not used: Equty, ebitt, ticker"},
+        {"equity;ebit\n",
+         "t.csv:1: tax_rate, dividends, earnings_after_dividends, beginning_assets, debt_A, "
+         "interest_rate_A missing (read with \";\" as the separator)"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",,\n" + good_row.substr(0, good_row.size() - 1) +
+             ",,\n" + good_row.substr(0, good_row.size() - 1) + ", ,x\n",
+         "t.csv:3: column 14 has no name in the header, but this row has \"x\" in it"},
         {kHeader.substr(0, kHeader.size() - 1) + ",equity\n",
          "t.csv:1: column \"equity\" is given twice (columns 1 and 13)"},
         {"tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
          "interest_rate_A\n",
-         "t.csv:1: no column \"equity\""},
+         "t.csv:1: equity missing"},
         {"equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,"
          "interest_rate_A\n",
-         "t.csv:1: no column \"debt_A\""},
+         "t.csv:1: debt_A missing"},
         {"equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
          "interest_rate_A,debt_B\n",
          "t.csv:1: column \"debt_B\" without \"interest_rate_B\""},
@@ -164,7 +179,12 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
         {"\"equity\"x\n", "t.csv:1: text after the closing quote of a cell"},
         {"equity,\"tax_rate\n", "t.csv:1: a quoted cell is not closed"},
         {kHeader + good_row + "1000,0.34,40,60,1000,\"1,5\",100,0.05,,,,\n",
-         "t.csv:3: ebit: \"1,5\" is not a figure"},
+         "t.csv:3: ebit: \"1,5\" is not a figure; with \",\" as the separator a figure has a "
+         "decimal point, and \",\" may group thousands in threes (\"1,234,567.50\")"},
+        {semicolons(kHeader) + "1000;0.34;40;60;1000;2.480.75,25;100;0.05;;;;\n",
+         "t.csv:2: ebit: \"2.480.75,25\" is not a figure; with \";\" as the separator a figure "
+         "has a decimal comma with \".\" grouping thousands in threes (\"1.234.567,50\"), or a "
+         "decimal point with \",\" grouping them (\"1,234,567.50\")"},
         {kHeader + "1000,1.5,40,60,1000,150,100,0.05,,,,\n",
          "t.csv:2: tax_rate: 1.5 is above 1; a rate is a decimal fraction (0.35 for 35 per cent)"},
         {kHeader + "1000,0.34,40,60,1000,150,100,0.05,999999968,0.06,,\n",
@@ -186,15 +206,17 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
          "t.csv:2: 8 cells, but the header has 12 columns"},
         {"company_name," + kHeader + "\"two\nlines\"," + good_row,
          "t.csv:2: company_name: U+000A is a control character, not allowed in a title"},
-        {"company_name," + kHeader + "\xE2\x82\xAC," + good_row,
-         "t.csv:2: company_name: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437, the "
-         "report's character set"},
         {"company_name," + kHeader + "\xFF," + good_row, "t.csv:2: company_name: not UTF-8 text"},
         {kHeader + good_row + "\"x\ny\"," + std::string(1, '\0') + good_row,
          "t.csv:4: a NUL byte; a table is text"},
         {kHeader + good_row + "\"" + std::string(kCsvRecordLimit, 'x'),
          "t.csv:3: a row longer than 1 MiB"},
         {kHeader + good_row + "1000,\"0.34\n", "t.csv:3: a quoted cell is not closed"},
+        {std::string("\xFF\xFE"
+                     "e\0\n\0\x00\xDC",
+                     8),
+         "t.csv:2: not UTF-16 text: half a surrogate pair"},
+        {std::string("\xFE\xFF\0e\0", 5), "t.csv:1: not UTF-16 text: an odd byte at the end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -222,16 +244,39 @@ TEST(BatchTable, StandardInputIsWrittenAsItComesAndABadRowEndsTheRun) {
     EXPECT_EQ(header.out, "");
 }
 
-TEST(BatchTable, AnOverflowingRowIsLeftOutAndTheOthersWritten) {
-    const std::string table =
-        kHeader + kThreeCategories + "0,0,0,100000000,0,100000000,100000000,0,,,,\n" + kOneCategory;
-    const BatchRun batch = run({"--format", "csv", "firms.csv"}, {{"firms.csv", table}});
-    EXPECT_EQ(batch.status, 1);
-    EXPECT_TRUE(batch.err.starts_with("firms.csv:3: Overflow")) << batch.err;
-    const auto rows = lines_of(batch.out);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(rows[1].starts_with("firms.csv:2,"));
-    EXPECT_TRUE(rows[2].starts_with("firms.csv:4,"));
+TEST(BatchTable, AnOverflowingRowKeepsItsPlaceWithNoResults) {
+    const std::string table = "ticker," + kHeader + "A," + kThreeCategories +
+                              "B,0,0,0,100000000,0,100000000,100000000,0,,,,\n" + "C," +
+                              kOneCategory;
+    const std::map<std::string, std::string> files{{"firms.csv", table}};
+    const BatchRun csv = run({"--format", "csv", "firms.csv"}, files);
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_EQ(csv.err,
+              "firms.csv:3: Overflow: a step of the calculation leaves the single-precision "
+              "range; the analysis is written with no results\n");
+    const auto rows = lines_of(csv.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0].ends_with(",error"));
+    EXPECT_TRUE(rows[1].starts_with("firms.csv:2,A,")) << rows[1];
+    EXPECT_TRUE(rows[1].ends_with(",")) << rows[1];
+    // Its inputs, empty results and the error.
+    EXPECT_EQ(rows[2],
+              "firms.csv:3,B,,,,,1,0,0,0,1e+08,0,1e+08,,,,,,,1e+08,0,,,,,,,,,,,,,,Overflow");
+    EXPECT_TRUE(rows[3].starts_with("firms.csv:4,C,")) << rows[3];
+
+    const BatchRun json = run({"--format", "jsonl", "firms.csv"}, files);
+    EXPECT_EQ(json.status, 1);
+    const auto objects = lines_of(json.out);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_NE(objects[1].find(R"("file":"firms.csv:3","extra":{"ticker":"B"})"), std::string::npos)
+        << objects[1];
+    EXPECT_NE(objects[1].find(R"("results":null)"), std::string::npos) << objects[1];
+    EXPECT_TRUE(objects[1].ends_with(R"(,"error":"Overflow"})")) << objects[1];
+    EXPECT_EQ(objects[2].find("error"), std::string::npos);
+
+    const BatchRun listing = run({"firms.csv"}, files);
+    EXPECT_EQ(listing.status, 1);
+    EXPECT_NE(listing.out.find("\nfirms.csv:3: Overflow\n"), std::string::npos);
 }
 
 TEST(BatchTable, ManyRowsComeOutTheSameOnOneThreadOrMany) {
@@ -260,6 +305,103 @@ TEST(BatchTable, ManyRowsComeOutTheSameOnOneThreadOrMany) {
             EXPECT_EQ(one.out, many.out);
             EXPECT_EQ(one.err, many.err);
         }
+    }
+}
+
+// A run over standard input as it reads over the table firms.csv.
+BatchRun as_named(BatchRun run) {
+    const auto replace_all = [](std::string& text, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+    };
+    replace_all(run.out, "-:", "firms.csv:");
+    replace_all(run.err, "standard input:", "firms.csv:");
+    return run;
+}
+
+TEST(BatchTable, KeepGoingWritesEveryInputInItsPlaceWithItsError) {
+    const std::string header = "ticker,company_name," + kHeader;
+    std::string table = header;
+    // Good rows between bad ones of every kind, many times over, so that
+    // the shares of work cut through them.
+    for (int i = 0; i < 200; ++i) {
+        const std::string n = std::to_string(i);
+        table += "G" + n + ",Good " + n + "," + kThreeCategories;
+        table += "F" + n + ",Bad figure," + "1000,0.34,40,60,1000,x,100,0.05,,,,\n";
+        table += "\n,,,,,,,,,,,,,\n";
+        table += "Q" + n + ",\"Misplaced\" quote,1000,0.34,40,60,1000,150,100,0.05,,,,\n";
+        table += "O" + n + ",Overflow,0,0,0,100000000,0,100000000,100000000,0,,,,\n";
+        table += "S" + n + ",Short,1000\n";
+        table += "\"H\n" + n + "\",Two lines," + kOneCategory;
+    }
+    const std::map<std::string, std::string> files{
+        {"firms.csv", table}, {"-", table}, {"one.txt", kOneCategoryFile}, {"bad.txt", "x\n"}};
+    const int kinds = 6;  // rows each time round, blank ones not counted
+    for (const char* format : {"csv", "jsonl", "listing"}) {
+        SCOPED_TRACE(format);
+        std::optional<BatchRun> first;
+        for (const std::string jobs : {"1", "8"}) {
+            for (const bool piped : {false, true}) {
+                SCOPED_TRACE(jobs + (piped ? " piped" : ""));
+                // From standard input a byte at a time, the rows go on as they come.
+                testing::MemoryBatchFiles memory(files, piped ? 1 : 4096);
+                const BatchRun batch = testing::run_batch_with(
+                    {"--keep-going", "--jobs", jobs, "--format", format, "one.txt", "--input",
+                     "csv", piped ? "-" : "firms.csv", "--input", "auto", "missing.txt", "bad.txt"},
+                    memory);
+                EXPECT_EQ(batch.status, 1);
+                const BatchRun named = piped ? as_named(batch) : batch;
+                if (first) {
+                    EXPECT_EQ(named.out, first->out);
+                    EXPECT_EQ(named.err, first->err);
+                    continue;
+                }
+                first = named;
+                if (std::string(format) == "listing") {
+                    EXPECT_NE(batch.out.find("\nfirms.csv:3: ebit: \"x\" is not a figure\n"),
+                              std::string::npos);
+                    EXPECT_TRUE(batch.out.ends_with(
+                        "\nmissing.txt: cannot read: No such file or directory\n"
+                        "bad.txt:1: expected name = value\n"));
+                    continue;
+                }
+                const auto rows = lines_of(batch.out);
+                const std::size_t header_rows = std::string(format) == "csv" ? 1 : 0;
+                // The analysis file, a line per row (the two-line title's row
+                // counts twice in csv), the missing file and the bad one.
+                ASSERT_EQ(rows.size(), header_rows + 1 + 200 * (kinds + header_rows) + 2);
+                if (header_rows == 0) {
+                    EXPECT_NE(
+                        rows[2].find(
+                            R"("file":"firms.csv:3","extra":{"ticker":"F0"},"titles":{"company_name":"Bad figure")"),
+                        std::string::npos)
+                        << rows[2];
+                    EXPECT_TRUE(rows[2].ends_with(R"("error":"ebit: \"x\" is not a figure"})"));
+                    EXPECT_TRUE(rows.back().ends_with(
+                        R"("file":"bad.txt:1","titles":{"company_name":"","subtitle":"","footnote1":"","footnote2":""},"error":"expected name = value"})"))
+                        << rows.back();
+                    continue;
+                }
+                EXPECT_TRUE(rows[2].starts_with("firms.csv:2,G0,Good 0,")) << rows[2];
+                EXPECT_TRUE(rows[3].starts_with("firms.csv:3,F0,Bad figure,,,,,")) << rows[3];
+                EXPECT_TRUE(rows[3].ends_with(",\"ebit: \"\"x\"\" is not a figure\"")) << rows[3];
+                EXPECT_TRUE(rows[4].starts_with("firms.csv:6,,,")) << rows[4];
+                EXPECT_TRUE(rows[4].ends_with(",text after the closing quote of a cell"));
+                EXPECT_TRUE(rows[5].ends_with(",Overflow"));
+                EXPECT_TRUE(rows[6].starts_with("firms.csv:8,,,")) << rows[6];
+                EXPECT_TRUE(rows[6].ends_with(",\"3 cells, but the header has 14 columns\""));
+                EXPECT_EQ(rows[7], "firms.csv:9,\"H");
+                EXPECT_TRUE(rows[8].starts_with("0\",Two lines,")) << rows[8];
+                EXPECT_TRUE(rows[9].starts_with("firms.csv:11,G1,")) << rows[9];
+                EXPECT_TRUE(rows.back().starts_with("bad.txt:1,,,,,"));
+            }
+        }
+        // Every failure said on standard error too, in input order.
+        EXPECT_TRUE(
+            first->err.starts_with("firms.csv:3: ebit: \"x\" is not a figure\n"
+                                   "firms.csv:6: text after the closing quote of a cell\n"
+                                   "firms.csv:7: Overflow"))
+            << first->err.substr(0, 300);
     }
 }
 

@@ -73,7 +73,9 @@ const Case kCases[] = {
     {"EscEscGivesOneEscThenWaits", "\x1b\x1b[A", {keys::kEscape, keys::kUp}},
     {"EscBeforeControlByte", "\x1b\r", {keys::kEscape, keys::kEnter}},
     {"Utf8ToCodePage", "\xc3\xa9\xe2\x96\x88\xc2\xb0", {"\x82", "\xdb", "\xf8"}},
-    {"Utf8WithoutCodePageByteIgnored", "x\xe2\x82\xac\xf0\x9f\x98\x80y", {"x", "y"}},
+    {"Utf8WithoutCodePageByteTypedAsQuestionMark",
+     "x\xe2\x82\xac\xf0\x9f\x98\x80y",
+     {"x", "?", "?", "y"}},
     {"MalformedUtf8Dropped", "\xc3(\x80\xc0\xaf\xed\xa0\x80z", {"(", "z"}},
 };
 

@@ -39,14 +39,16 @@ namespace {
 // The page's keys: a Unicode code point, or kExtendedBase plus a scan code.
 constexpr int kExtendedBase = 0x110000;
 
-// The key text of a page key; none for a character the code page lacks.
+// The key text of a page key: `?` for a character the code page lacks, none
+// for one it shows only as a control code (the note sign is 13, not ENTER).
 std::optional<std::string> key_text(int key) {
     if (key >= kExtendedBase)
         return keys::extended(static_cast<unsigned char>(key - kExtendedBase));
     // ASCII, control keys included (ENTER, ESC, Backspace, Tab, Ctrl+C), is itself.
     if (key < 0x80) return std::string(1, static_cast<char>(key));
     const std::optional<std::uint8_t> code = cp437::from_unicode(static_cast<char32_t>(key));
-    if (!code) return std::nullopt;
+    if (!code) return std::string("?");
+    if (*code < 0x20 || *code == 0x7F) return std::nullopt;
     return std::string(1, static_cast<char>(*code));
 }
 

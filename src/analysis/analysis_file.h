@@ -11,7 +11,7 @@ namespace merivs {
 
 // One analysis as read from a batch input: the record holds the inputs
 // (category_count the number of categories, tables sized to it) and no
-// results yet; the titles are in the report's 8-bit character set.
+// results yet; the titles are UTF-8, as given.
 struct AnalysisFile {
     AnalysisData data;
     ReportTitles titles;

@@ -7,7 +7,6 @@
 
 #include "analysis/figure_limits.h"
 #include "analysis/report_titles.h"
-#include "toolkit/cp437.h"
 #include "toolkit/figure_text.h"
 #include "toolkit/utf8.h"
 
@@ -42,6 +41,25 @@ std::string plural(std::size_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+float checked_figure(std::string_view name, FigureRole role, std::string_view trimmed,
+                     std::string_view shown, std::string_view where, int line) {
+    if (trimmed.empty()) fail(line, name, "no figure" + std::string(where));
+    const FigureReply reply = read_figure_text(trimmed);
+    if (reply.outcome == FigureReply::Outcome::kOverflow)
+        fail(line, name,
+             std::string(shown) + " is out of the single-precision range" + std::string(where));
+    if (reply.outcome != FigureReply::Outcome::kFigure)
+        fail(line, name, "\"" + std::string(shown) + "\" is not a figure" + std::string(where));
+    if (role == FigureRole::kRate && rate_refused(reply.value))
+        fail(line, name,
+             std::string(shown) + " is above 1" + std::string(where) +
+                 "; a rate is a decimal fraction (0.35 for 35 per cent)");
+    if (role == FigureRole::kAmount && amount_refused(reply.value))
+        fail(line, name,
+             amount_refusal(shown, reply.value) + ", the largest amount" + std::string(where));
+    return reply.value;
+}
+
 }  // namespace
 
 std::string_view trim_blanks(std::string_view text) {
@@ -53,51 +71,32 @@ std::string_view trim_blanks(std::string_view text) {
 float input_figure(std::string_view name, FigureRole role, std::string_view typed,
                    std::string_view where, int line) {
     const std::string_view trimmed = trim_blanks(typed);
-    if (trimmed.empty()) fail(line, name, "no figure" + std::string(where));
-    const FigureReply reply = read_figure_text(trimmed);
-    if (reply.outcome == FigureReply::Outcome::kOverflow)
-        fail(line, name,
-             std::string(trimmed) + " is out of the single-precision range" + std::string(where));
-    if (reply.outcome != FigureReply::Outcome::kFigure)
-        fail(line, name, "\"" + std::string(trimmed) + "\" is not a figure" + std::string(where));
-    if (role == FigureRole::kRate && rate_refused(reply.value))
-        fail(line, name,
-             std::string(trimmed) + " is above 1" + std::string(where) +
-                 "; a rate is a decimal fraction (0.35 for 35 per cent)");
-    if (role == FigureRole::kAmount && amount_refused(reply.value))
-        fail(line, name,
-             amount_refusal(trimmed, reply.value) + ", the largest amount" + std::string(where));
-    return reply.value;
+    return checked_figure(name, role, trimmed, trimmed, where, line);
+}
+
+float input_figure_shown_as(std::string_view name, FigureRole role, std::string_view text,
+                            std::string_view shown, int line) {
+    return checked_figure(name, role, trim_blanks(text), trim_blanks(shown), "", line);
 }
 
 void input_title(std::string& title, std::string_view name, std::string_view value, int line) {
-    title.clear();
-    for (std::size_t pos = 0; pos < value.size();) {
+    std::size_t characters = 0;
+    for (std::size_t pos = 0; pos < value.size(); ++characters) {
         const auto byte = static_cast<unsigned char>(value[pos]);
-        // Printable ASCII is the same byte in the report's character set.
         if (byte >= 32 && byte < 127) {
-            title.push_back(value[pos++]);
+            ++pos;
             continue;
         }
         const std::optional<char32_t> code_point = utf8::next_code_point(value, pos);
         if (!code_point) fail(line, name, "not UTF-8 text");
-        if (*code_point < 32 || *code_point == 127)
+        if (*code_point < 32 || (*code_point >= 127 && *code_point < 160))
             fail(line, name,
                  code_point_name(*code_point) + " is a control character, not allowed in a title");
-        const std::string shown = "\"" + std::string(utf8::encode(*code_point).text()) + "\" (" +
-                                  code_point_name(*code_point) + ")";
-        const auto code = cp437::from_unicode(*code_point);
-        if (!code) fail(line, name, shown + " is not in code page 437, the report's character set");
-        if (*code < 32 || *code == 127)
-            fail(line, name,
-                 shown +
-                     " is a control code in the report's character set, not allowed in a "
-                     "title");
-        title.push_back(static_cast<char>(*code));
     }
-    if (title.size() > kMaxTitleLength)
-        throw InputError(line, std::string(name) + " has " + plural(title.size(), "character") +
+    if (characters > kMaxTitleLength)
+        throw InputError(line, std::string(name) + " has " + plural(characters, "character") +
                                    "; a title takes at most " + std::to_string(kMaxTitleLength));
+    title.assign(value);
 }
 
 }  // namespace merivs

@@ -17,9 +17,15 @@ namespace merivs {
 float input_figure(std::string_view name, FigureRole role, std::string_view typed,
                    std::string_view where, int line);
 
-// A UTF-8 title in the report's 8-bit character set, at most 255
+// The same for `text` written otherwise first (a table's thousands
+// groups taken out); messages quote `shown`, the text as given.
+float input_figure_shown_as(std::string_view name, FigureRole role, std::string_view text,
+                            std::string_view shown, int line);
+
+// A title in any script, kept as the UTF-8 it was given: at most 255
 // characters, no control characters. Throws InputError (also for
-// bytes that are not UTF-8).
+// bytes that are not UTF-8). The reports show what code page 437 lacks as
+// `?`.
 void input_title(std::string& title, std::string_view name, std::string_view value, int line);
 
 // Text with blanks and tabs trimmed from both ends.

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/byte_streams.h"
 
@@ -18,6 +19,8 @@ struct BatchWriterSettings {
     bool crlf = false;     // CR LF line ends instead of LF
     bool explain = false;  // the make-up of the growth rate, and warnings
     int categories = 0;    // the most categories any analysis or table header has
+    // The tables' own columns, each name once, in the order they first come.
+    std::vector<std::string> extra_columns;
 };
 
 // One run's output in one format. The second pass begins it, writes its

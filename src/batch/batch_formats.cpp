@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "batch/batch_format.h"
+#include "batch/batch_item.h"
 #include "batch/csv_output.h"
 #include "batch/json_output.h"
 #include "batch/listing_output.h"
@@ -14,6 +15,14 @@ class ListingWriter : public BatchWriter {
   public:
     explicit ListingWriter(const BatchWriterSettings& settings) : settings_(settings) {}
     void item(std::string& out, const BatchItem& item) const override {
+        if (item.outcome != BatchItem::Outcome::kComputed) {
+            // In the analysis's place, what became of it.
+            out += item.file;
+            out += ": ";
+            out += item.error;
+            out += settings_.crlf ? "\r\n" : "\n";
+            return;
+        }
         out += listing_output(item, settings_.explain, settings_.crlf);
     }
 
@@ -24,7 +33,11 @@ class ListingWriter : public BatchWriter {
 class DiskWriter : public BatchWriter {
   public:
     explicit DiskWriter(const BatchWriterSettings&) {}
-    void item(std::string& out, const BatchItem& item) const override { out += disk_output(item); }
+    // The report's bytes hold no message: an item that was not computed has
+    // none, and standard error says why.
+    void item(std::string& out, const BatchItem& item) const override {
+        if (item.outcome == BatchItem::Outcome::kComputed) out += disk_output(item);
+    }
 };
 
 // One array, its objects indented.
@@ -35,7 +48,8 @@ class JsonArrayWriter : public BatchWriter {
     void item(std::string& out, const BatchItem& item) const override {
         // Every object after a comma; the first one written loses it.
         out += ",\n  ";
-        json_object(out, item, settings_.explain, JsonWriter::Layout::kIndented);
+        json_object(out, item, settings_.extra_columns, settings_.explain,
+                    JsonWriter::Layout::kIndented);
     }
     void hand_on(std::string_view items, ByteOutput& out) override {
         if (!items.empty() && !started_) {
@@ -55,7 +69,8 @@ class JsonLinesWriter : public BatchWriter {
   public:
     explicit JsonLinesWriter(const BatchWriterSettings& settings) : settings_(settings) {}
     void item(std::string& out, const BatchItem& item) const override {
-        json_object(out, item, settings_.explain, JsonWriter::Layout::kOneLine);
+        json_object(out, item, settings_.extra_columns, settings_.explain,
+                    JsonWriter::Layout::kOneLine);
         out += '\n';
     }
 
@@ -68,11 +83,11 @@ class CsvWriter : public BatchWriter {
     explicit CsvWriter(const BatchWriterSettings& settings) : settings_(settings) {}
     void begin(ByteOutput& out) override {
         std::string header;
-        csv_header(header, settings_.categories, settings_.explain, settings_.crlf);
+        csv_header(header, settings_);
         out.write(header);
     }
     void item(std::string& out, const BatchItem& item) const override {
-        csv_row(out, item, settings_.categories, settings_.explain, settings_.crlf);
+        csv_row(out, item, settings_);
     }
 
   private:

@@ -14,7 +14,8 @@ std::string batch_synopsis() {
     }
     return "       merivs --batch [--format " + formats +
            "] [--crlf] [--explain]\n"
-           "                      [--jobs N] [--input auto|analysis|csv] FILE...\n";
+           "                      [--jobs N] [--keep-going] [--input auto|analysis|csv]\n"
+           "                      [--separator ,|;|tab] FILE...\n";
 }
 
 std::string batch_help() {
@@ -36,8 +37,12 @@ std::string batch_help() {
     help +=
         "  --explain         how the growth rate is made up, and warnings on the inputs\n"
         "  --jobs N          threads to compute on (default: one per core)\n"
+        "  --keep-going      a bad FILE or row does not stop the run: it is written in\n"
+        "                    its place with its error (status 1)\n"
         "  --input csv       the FILEs after it are tables (analysis: analysis files,\n"
         "                    auto: tables when their names end in .csv)\n"
+        "  --separator S     the tables' separator: , ; or tab (default: the one that\n"
+        "                    splits each header into the most known names)\n"
         "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n";
     return help;
 }

@@ -51,6 +51,12 @@ unsigned jobs_named(std::string_view text) {
     return jobs;
 }
 
+char separator_named(std::string_view name) {
+    if (name == "," || name == ";") return name[0];
+    if (name == "tab" || name == "\t") return '\t';
+    throw InputError("--separator takes \",\", \";\" or tab, not \"" + std::string(name) + "\"");
+}
+
 bool ends_in_csv(std::string_view name) {
     constexpr std::string_view kCsv = ".csv";
     if (name.size() < kCsv.size()) return false;
@@ -96,6 +102,10 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
             kind = input_kind_named(*input);
         } else if (const auto jobs = value_of(i, "--jobs", "a number")) {
             options.jobs = jobs_named(*jobs);
+        } else if (const auto separator = value_of(i, "--separator", "a separator")) {
+            options.separator = separator_named(*separator);
+        } else if (arg == "--keep-going") {
+            options.keep_going = true;
         } else if (arg == "--crlf") {
             options.crlf = true;
         } else if (arg == "--explain") {

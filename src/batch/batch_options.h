@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ struct BatchOptions {
     bool crlf = false;     // CR LF line ends instead of LF
     bool explain = false;  // the make-up of the growth rate, and warnings
     unsigned jobs = 0;     // threads; 0 for one per core
+    // A bad input is written in its place, with its error, and the run goes on.
+    bool keep_going = false;
+    // The tables' separator, ',' ';' or '\t'; none to find it from each header.
+    std::optional<char> separator;
     // Pointing into the arguments parsed.
     BatchInputNames inputs;
 };

@@ -18,7 +18,9 @@
 #include "batch/batch_item.h"
 #include "batch/ordered_work.h"
 #include "batch/table_input.h"
+#include "batch/text_input.h"
 #include "toolkit/failure.h"
+#include "toolkit/printable_text.h"
 #include "toolkit/program_exit.h"
 
 namespace merivs {
@@ -36,8 +38,10 @@ struct Task {
     Kind kind = Kind::kFiles;
     std::size_t input = 0;
     std::size_t count = 0;
-    // Shared with the table, so that it lives as long as a row may need it.
+    // Shared with the table, so that they live as long as a row may need them.
     std::shared_ptr<const CsvLayout> layout;
+    // Where each of the table's own columns stands among the run's.
+    std::shared_ptr<const std::vector<std::size_t>> extra_slots;
     std::string bytes;
     int first_line = 0;
 
@@ -51,6 +55,7 @@ struct Task {
 
     // Kept from use to use for their storage.
     AnalysisFile analysis;
+    CsvRow row;
     BatchItem item;
     AnalysisData growth_scratch;
     std::vector<std::string_view> cells;
@@ -60,6 +65,7 @@ struct Task {
         input = new_input;
         count = 0;
         layout.reset();
+        extra_slots.reset();
         bytes.clear();
         first_line = 0;
         out.clear();
@@ -71,10 +77,34 @@ struct Task {
     }
 };
 
+constexpr std::string_view kOverflowError = "Overflow";
+
+// An item with no titles and no extra cells, for an input refused before
+// any of it could be read.
+void clear_row_item(Task& task) {
+    for (const TitleField& title : kTitleFields) (task.item.titles.*title.text).clear();
+    task.item.extra.clear();
+}
+
+// The row's own cells placed among the run's extra columns.
+void place_extra(Task& task) {
+    auto& extra = task.item.extra;
+    if (!task.extra_slots) {
+        extra.clear();  // the first pass, which writes nothing
+        return;
+    }
+    const std::vector<std::size_t>& slots = *task.extra_slots;
+    extra.assign(slots.empty() ? 0 : *std::max_element(slots.begin(), slots.end()) + 1,
+                 std::nullopt);
+    for (std::size_t i = 0; i < slots.size() && i < task.row.extra.size(); ++i)
+        extra[slots[i]] = task.row.extra[i];
+}
+
 // A table being cut into shares of rows.
 struct Table {
     std::size_t input = 0;
     std::optional<TableInput> rows;
+    std::shared_ptr<const std::vector<std::size_t>> extra_slots;  // made for the second pass
 };
 
 class Batch {
@@ -99,6 +129,13 @@ class Batch {
     bool deliver_output(const Task& task);
 
     void refuse(Task& task, std::size_t input, const InputError& error) const;
+    // In the second pass with --keep-going, the refused input `input` (the
+    // row of it the error is on) written in its place, with the titles and
+    // extra cells already in `task.item`.
+    void write_refused(Task& task, std::size_t input, const InputError& error) const;
+    // The item's name: the input, and a table row's line.
+    void name_item(Task& task, std::size_t input, int line) const;
+    void settle_columns(Table& table);
     std::string_view name_of(std::size_t input) const { return options_.inputs[input].name; }
 
     const BatchOptions& options_;
@@ -110,7 +147,8 @@ class Batch {
     // computes and writes.
     bool checking_ = true;
     int status_ = exit_status::kDone;
-    int categories_ = 0;  // the most any analysis or table header has
+    int categories_ = 0;                      // the most any analysis or table header has
+    std::vector<std::string> extra_columns_;  // the tables' own, from the first pass
     // Made for the second pass, once the first has found what it needs.
     std::unique_ptr<BatchWriter> writer_;
     const BatchWorkSizes& sizes_ = options_.format->sizes;
@@ -127,8 +165,50 @@ class Batch {
 
 void Batch::refuse(Task& task, std::size_t input, const InputError& error) const {
     task.err += input_error_text(error.in_file(std::string(name_of(input))));
-    task.status = exit_status::kRefused;
+    // Going on, a refusal fails the run as an overflow does.
+    task.status =
+        std::max(task.status, options_.keep_going ? exit_status::kFailed : exit_status::kRefused);
     task.refused = true;
+    if (options_.keep_going && !checking_) write_refused(task, input, error);
+}
+
+void Batch::name_item(Task& task, std::size_t input, int line) const {
+    // Assigned in place, so that the name's room is kept from row to row.
+    task.item.file = name_of(input);
+    if (line <= 0) return;
+    char number[16];
+    char* const number_end = std::to_chars(number, number + sizeof number, line).ptr;
+    task.item.file += ':';
+    task.item.file.append(number, number_end);
+}
+
+void Batch::write_refused(Task& task, std::size_t input, const InputError& error) const {
+    BatchItem& item = task.item;
+    name_item(task, input, error.line());
+    item.outcome = BatchItem::Outcome::kRefused;
+    item.error = printable_text(error.what());
+    item.warnings.clear();
+    writer_->item(task.out, item);
+}
+
+// The run's columns are settled by the first pass; each table's own
+// columns are then placed among them.
+void Batch::settle_columns(Table& table) {
+    const CsvLayout& layout = *table.rows->layout();
+    if (checking_) {
+        categories_ = std::max(categories_, layout.categories);
+        for (const std::string& name : layout.extra_names)
+            if (std::find(extra_columns_.begin(), extra_columns_.end(), name) ==
+                extra_columns_.end())
+                extra_columns_.push_back(name);
+        return;
+    }
+    auto slots = std::make_shared<std::vector<std::size_t>>();
+    for (const std::string& name : layout.extra_names)
+        slots->push_back(
+            static_cast<std::size_t>(std::find(extra_columns_.begin(), extra_columns_.end(), name) -
+                                     extra_columns_.begin()));
+    table.extra_slots = std::move(slots);
 }
 
 bool Batch::open_table(Task& task, std::size_t input) {
@@ -136,18 +216,20 @@ bool Batch::open_table(Task& task, std::size_t input) {
     if (const auto kept = kept_tables_.find(input); kept != kept_tables_.end()) {
         table_ = std::move(kept->second);
         kept_tables_.erase(kept);
+        settle_columns(*table_);
         return true;
     }
     auto table = std::make_unique<Table>();
     table->input = input;
+    // A table that cannot be read is an item of its own, with no titles.
+    clear_row_item(task);
     try {
-        table->rows.emplace(files_, std::string(name));
+        table->rows.emplace(files_, std::string(name), options_.separator);
     } catch (const InputError& error) {
         refuse(task, input, error);
         return false;
     }
-    // The output's columns are settled by the first pass.
-    if (checking_) categories_ = std::max(categories_, table->rows->layout()->categories);
+    settle_columns(*table);
     if (checking_ && !table->rows->rereadable()) {
         // Its rows can be read once only: in the second pass.
         kept_tables_[input] = std::move(table);
@@ -175,6 +257,7 @@ Batch::Made Batch::make(Task& task) {
             }
             task.start(Task::Kind::kRows, input);
             task.layout = table_->rows->layout();
+            task.extra_slots = table_->extra_slots;
             try {
                 if (table_->rows->next(task.bytes, task.first_line, sizes_.row_bytes_per_share)) {
                     reserve_output(task, task.bytes.size() * sizes_.output_per_row_byte);
@@ -184,6 +267,7 @@ Batch::Made Batch::make(Task& task) {
                 table_.reset();
                 continue;
             } catch (const InputError& error) {
+                clear_row_item(task);
                 refuse(task, input, error);
             }
             task.kind = Task::Kind::kFailed;
@@ -232,15 +316,20 @@ void Batch::work(Task& task) {
         for (std::size_t input = task.input; input < task.input + task.count; ++input) {
             std::optional<std::string> text;
             try {
-                const std::unique_ptr<ByteInput> file = files_.open(std::string(name_of(input)));
-                text = read_up_to(*file, kAnalysisFileLimit);
-                if (checking_ && !file->rereadable()) task.kept.emplace_back(input, *text);
+                TextInput file(files_.open(std::string(name_of(input))));
+                text = read_up_to(file, kAnalysisFileLimit);
+                if (checking_ && !file.rereadable()) task.kept.emplace_back(input, *text);
             } catch (const Failure& failure) {
+                clear_row_item(task);
                 refuse(task, input, unreadable_input(failure));
+            } catch (const InputError& error) {
+                clear_row_item(task);
+                refuse(task, input, error);
             }
             if (text) work_on_text(task, input, *text);
-            // The second pass stops at the first refusal; the first reports them all.
-            if (task.refused && !checking_) return;
+            // The second pass stops at the first refusal, unless it goes on;
+            // the first reports them all.
+            if (task.refused && !checking_ && !options_.keep_going) return;
         }
     } catch (const std::exception& error) {
         task.err += internal_error_text(error.what());
@@ -257,12 +346,14 @@ void Batch::work_on_text(Task& task, std::size_t input, std::string_view text) {
     try {
         task.analysis = parse_analysis_file(text);
     } catch (const InputError& error) {
+        clear_row_item(task);
         refuse(task, input, error);
         return;
     }
     task.categories = std::max(task.categories, category_limit(task.analysis.data));
     if (checking_) return;
-    task.item.file = name_of(input);
+    name_item(task, input, 0);
+    task.item.extra.clear();
     task.item.data = task.analysis.data;
     task.item.titles = task.analysis.titles;
     analyse(task, input, 0);
@@ -270,21 +361,27 @@ void Batch::work_on_text(Task& task, std::size_t input, std::string_view text) {
 
 void Batch::work_on_rows(Task& task) {
     TableRows rows(task.bytes, task.first_line);
-    try {
-        while (rows.next(*task.layout, task.cells, task.analysis)) {
-            if (checking_) continue;
-            // Assigned in place, so that the name's room is kept from row to row.
-            char number[16];
-            char* const number_end = std::to_chars(number, number + sizeof number, rows.line()).ptr;
-            task.item.file = name_of(task.input);
-            task.item.file += ':';
-            task.item.file.append(number, number_end);
-            task.item.data = task.analysis.data;
-            task.item.titles = task.analysis.titles;
-            analyse(task, task.input, rows.line());
+    const CsvLayout& layout = *task.layout;
+    BatchItem& item = task.item;
+    for (;;) {
+        bool read = false;
+        try {
+            read = rows.next(layout, task.cells, task.row);
+        } catch (const InputError& error) {
+            // What was read of the row goes with its error.
+            item.titles = task.row.analysis.titles;
+            place_extra(task);
+            refuse(task, task.input, error);
+            if (!options_.keep_going) return;
+            continue;
         }
-    } catch (const InputError& error) {
-        refuse(task, task.input, error);
+        if (!read) return;
+        if (checking_) continue;
+        name_item(task, task.input, rows.line());
+        place_extra(task);
+        item.data = task.row.analysis.data;
+        item.titles = task.row.analysis.titles;
+        analyse(task, task.input, rows.line());
     }
 }
 
@@ -300,10 +397,15 @@ void Batch::analyse(Task& task, std::size_t input, int line) {
     if (compute_growth(item.data, task.growth_scratch) == GrowthOutcome::kOverflow) {
         task.err += shown() +
                     ": Overflow: a step of the calculation leaves the single-precision range; "
-                    "this analysis is left out\n";
+                    "the analysis is written with no results\n";
         task.status = std::max(task.status, exit_status::kFailed);
+        item.outcome = BatchItem::Outcome::kOverflow;
+        item.error = kOverflowError;
+        writer_->item(task.out, item);
         return;
     }
+    item.outcome = BatchItem::Outcome::kComputed;
+    item.error.clear();
     if (!item.warnings.empty()) {
         const std::string name = shown();
         for (const std::string& warning : item.warnings)
@@ -315,7 +417,8 @@ void Batch::analyse(Task& task, std::size_t input, int line) {
 bool Batch::deliver_checked(Task& task) {
     categories_ = std::max(categories_, task.categories);
     for (auto& [input, text] : task.kept) kept_texts_[input] = std::move(text);
-    if (!task.refused) return true;
+    // Going on, the second pass says it in its place.
+    if (!task.refused || options_.keep_going) return true;
     status_ = exit_status::kRefused;
     // A table is refused once, at its first bad row.
     const bool table = options_.inputs[task.input].table;
@@ -327,7 +430,7 @@ bool Batch::deliver_output(const Task& task) {
     writer_->hand_on(task.out, out_);
     err_.write(task.err);
     status_ = std::max(status_, task.status);
-    return !task.refused;
+    return !task.refused || options_.keep_going;
 }
 
 int Batch::run() {
@@ -341,8 +444,10 @@ int Batch::run() {
 
     checking_ = false;
     next_input_ = 0;
-    writer_ = options_.format->make_writer(
-        {.crlf = options_.crlf, .explain = options_.explain, .categories = categories_});
+    writer_ = options_.format->make_writer({.crlf = options_.crlf,
+                                            .explain = options_.explain,
+                                            .categories = categories_,
+                                            .extra_columns = extra_columns_});
     writer_->begin(out_);
     const bool finished = work.run(make, [this](Task& task) { return deliver_output(task); });
     if (finished) writer_->end(out_);

@@ -13,6 +13,8 @@ namespace merivs {
 namespace csv_columns {
 inline constexpr std::string_view kFile = "file";
 inline constexpr std::string_view kCategoryCount = "category_count";
+// Why a row has no results: its input was refused, or its calculation overflowed.
+inline constexpr std::string_view kError = "error";
 // With the explanation: before the categories' terms, each category's, and after them.
 inline constexpr std::array<std::string_view, 2> kExplainedBase{"base_term", "base_share"};
 inline constexpr std::array<std::string_view, 3> kExplainedCategory{"term", "share",

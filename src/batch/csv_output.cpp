@@ -7,9 +7,9 @@
 #include "analysis/analysis_data.h"
 #include "analysis/figure_fields.h"
 #include "analysis/growth_breakdown.h"
+#include "batch/batch_format.h"
 #include "batch/batch_item.h"
 #include "batch/csv_columns.h"
-#include "toolkit/cp437.h"
 #include "toolkit/figure_text.h"
 
 namespace merivs {
@@ -35,20 +35,6 @@ class Row {
             out_ += c;
         }
         out_ += '"';
-    }
-    // Text of the report's 8-bit character set, as UTF-8.
-    void cp437_field(std::string_view text) {
-        bool plain = true;
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            plain = plain && byte >= 0x20 && byte < 0x80 && c != ',' && c != '"';
-        }
-        if (plain) {
-            separate();
-            out_ += text;
-        } else {
-            field(cp437::text_to_utf8(text));
-        }
     }
     void number(float value) {
         separate();
@@ -80,72 +66,108 @@ class Row {
     bool first_ = true;
 };
 
+void explained(Row& row, const BatchItem& item, int categories, bool computed) {
+    if (!computed) {
+        const std::size_t columns =
+            csv_columns::kExplainedBase.size() + csv_columns::kExplainedTail.size() +
+            csv_columns::kExplainedCategory.size() * static_cast<std::size_t>(categories);
+        for (std::size_t i = 0; i < columns; ++i) row.empty();
+        return;
+    }
+    const AnalysisData& data = item.data;
+    const int count = category_limit(data);
+    const GrowthBreakdown breakdown = break_down_growth(data);
+    row.number(breakdown.base_term);
+    row.number(breakdown.base_share);
+    for (const Category c : categories_up_to(categories)) {
+        if (c.number <= count) {
+            const GrowthBreakdown::Category& category = breakdown.categories[c.index() - 1];
+            row.number(category.term);
+            row.number(category.share);
+            row.field(category.rate_above_eoa ? "true" : "false");
+        } else {
+            row.empty();
+            row.empty();
+            row.empty();
+        }
+    }
+    row.number(breakdown.break_even_rate);
+    row.number(breakdown.textbook_retention);
+    row.number(breakdown.textbook_growth_rate);
+    row.number(breakdown.growth_ratio);
+    std::string warnings;
+    for (const std::string& warning : item.warnings) {
+        if (!warnings.empty()) warnings += kWarningSeparator;
+        warnings += warning;
+    }
+    row.field(warnings);
+}
+
 }  // namespace
 
-void csv_header(std::string& out, int categories, bool explain, bool crlf) {
+void csv_header(std::string& out, const BatchWriterSettings& settings) {
     Row row(out);
     row.field(csv_columns::kFile);
+    for (const std::string& name : settings.extra_columns) row.field(name);
     for (const TitleField& title : kTitleFields) row.field(title.key);
     row.field(csv_columns::kCategoryCount);
     for (const ScalarField& field : kScalarFields) row.field(field.name);
-    for (const Category c : categories_up_to(categories))
+    for (const Category c : categories_up_to(settings.categories))
         for (const CategoryField& field : kCategoryFields)
             row.field(category_column(field.name, c));
-    if (explain) {
+    if (settings.explain) {
         for (std::string_view name : csv_columns::kExplainedBase) row.field(name);
-        for (const Category c : categories_up_to(categories))
+        for (const Category c : categories_up_to(settings.categories))
             for (std::string_view name : csv_columns::kExplainedCategory)
                 row.field(category_column(name, c));
         for (std::string_view name : csv_columns::kExplainedTail) row.field(name);
     }
-    row.end(crlf);
+    row.field(csv_columns::kError);
+    row.end(settings.crlf);
 }
 
-void csv_row(std::string& out, const BatchItem& item, int categories, bool explain, bool crlf) {
+void csv_row(std::string& out, const BatchItem& item, const BatchWriterSettings& settings) {
     const AnalysisData& data = item.data;
-    const int count = category_limit(data);
+    const bool computed = item.outcome == BatchItem::Outcome::kComputed;
+    const bool has_inputs = item.outcome != BatchItem::Outcome::kRefused;
+    const int count = has_inputs ? category_limit(data) : 0;
     Row row(out);
     row.field(item.file);
-    for (const TitleField& title : kTitleFields) row.cp437_field(item.titles.*title.text);
-    row.integer(count);
-    for (const ScalarField& field : kScalarFields) row.number(data.*field.member);
-    for (const Category c : categories_up_to(categories)) {
+    for (std::size_t i = 0; i < settings.extra_columns.size(); ++i) {
+        if (i < item.extra.size() && item.extra[i]) {
+            row.field(*item.extra[i]);
+        } else {
+            row.empty();
+        }
+    }
+    for (const TitleField& title : kTitleFields) row.field(item.titles.*title.text);
+    if (has_inputs) {
+        row.integer(count);
+    } else {
+        row.empty();
+    }
+    // A figure is written where the item has it: its inputs unless it was
+    // refused, its results only when computed.
+    const auto figure = [&](FigureRole role, float value) {
+        if (role == FigureRole::kResult ? computed : has_inputs) {
+            row.number(value);
+        } else {
+            row.empty();
+        }
+    };
+    for (const ScalarField& field : kScalarFields) figure(field.role, data.*field.member);
+    for (const Category c : categories_up_to(settings.categories)) {
         for (const CategoryField& field : kCategoryFields) {
             if (c.number <= count) {
-                row.number((data.*field.table)[c.index()]);
+                figure(field.role, (data.*field.table)[c.index()]);
             } else {
                 row.empty();
             }
         }
     }
-    if (explain) {
-        const GrowthBreakdown breakdown = break_down_growth(data);
-        row.number(breakdown.base_term);
-        row.number(breakdown.base_share);
-        for (const Category c : categories_up_to(categories)) {
-            if (c.number <= count) {
-                const GrowthBreakdown::Category& category = breakdown.categories[c.index() - 1];
-                row.number(category.term);
-                row.number(category.share);
-                row.field(category.rate_above_eoa ? "true" : "false");
-            } else {
-                row.empty();
-                row.empty();
-                row.empty();
-            }
-        }
-        row.number(breakdown.break_even_rate);
-        row.number(breakdown.textbook_retention);
-        row.number(breakdown.textbook_growth_rate);
-        row.number(breakdown.growth_ratio);
-        std::string warnings;
-        for (const std::string& warning : item.warnings) {
-            if (!warnings.empty()) warnings += kWarningSeparator;
-            warnings += warning;
-        }
-        row.field(warnings);
-    }
-    row.end(crlf);
+    if (settings.explain) explained(row, item, settings.categories, computed);
+    row.field(item.error);
+    row.end(settings.crlf);
 }
 
 }  // namespace merivs

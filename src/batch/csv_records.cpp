@@ -50,15 +50,16 @@ std::ptrdiff_t count_line_feeds(const char* from, const char* to) {
     return count + std::count(from, to, '\n');
 }
 
-// The first comma, line feed or quote at or after `from`, or `size`.
-std::size_t plain_cell_end(const char* data, std::size_t from, std::size_t size) {
+// The first separator, line feed or quote at or after `from`, or `size`.
+std::size_t plain_cell_end(const char* data, std::size_t from, std::size_t size, char separator) {
     for (; size - from >= 8; from += 8) {
         const std::uint64_t word = load_word(data + from);
         const std::uint64_t stops =
-            bytes_equal(word, ',') | bytes_equal(word, '\n') | bytes_equal(word, '"');
+            bytes_equal(word, separator) | bytes_equal(word, '\n') | bytes_equal(word, '"');
         if (stops != 0) return from + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
     }
-    while (from < size && data[from] != ',' && data[from] != '\n' && data[from] != '"') ++from;
+    while (from < size && data[from] != separator && data[from] != '\n' && data[from] != '"')
+        ++from;
     return from;
 }
 
@@ -185,8 +186,8 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
     return true;
 }
 
-int split_record(std::string& text, std::size_t& pos, std::vector<std::string_view>& cells,
-                 int line) {
+int split_record(std::string& text, std::size_t& pos, char separator,
+                 std::vector<std::string_view>& cells, int line) {
     cells.clear();
     int lines = 0;
     char* const data = text.data();
@@ -214,7 +215,10 @@ int split_record(std::string& text, std::size_t& pos, std::vector<std::string_vi
                 if (write != read) std::memmove(data + write, data + read, quote - read);
                 write += quote - read;
                 read = quote;
-                if (read == size) throw InputError(line, "a quoted cell is not closed");
+                if (read == size) {
+                    pos = read;
+                    throw InputError(line + lines, "a quoted cell is not closed");
+                }
                 if (read + 1 < size && data[read + 1] == '"') {
                     data[write++] = '"';
                     read += 2;
@@ -226,13 +230,18 @@ int split_record(std::string& text, std::size_t& pos, std::vector<std::string_vi
             cells.emplace_back(data + start, write - start);
             if (read < size && data[read] == '\r' && read + 1 < size && data[read + 1] == '\n')
                 ++read;
-            if (read < size && data[read] != ',' && data[read] != '\n')
-                throw InputError(line, "text after the closing quote of a cell");
+            if (read < size && data[read] != separator && data[read] != '\n') {
+                pos = read;
+                throw InputError(line + lines, "text after the closing quote of a cell");
+            }
         } else {
             const std::size_t start = read;
-            read = plain_cell_end(data, read, size);
-            if (read < size && data[read] == '"')
-                throw InputError(line, "a quote inside a cell that does not start with one");
+            read = plain_cell_end(data, read, size, separator);
+            if (read < size && data[read] == '"') {
+                pos = read;
+                throw InputError(line + lines,
+                                 "a quote inside a cell that does not start with one");
+            }
             std::size_t end = read;
             if (end > start && data[end - 1] == '\r' && (read == size || data[read] == '\n')) --end;
             cells.emplace_back(data + start, end - start);
@@ -244,6 +253,22 @@ int split_record(std::string& text, std::size_t& pos, std::vector<std::string_vi
         pos = read + 1;
         if (data[read] == '\n') return lines + 1;
     }
+}
+
+int skip_record(const std::string& text, std::size_t& pos) {
+    int lines = 0;
+    bool in_quotes = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '"') in_quotes = !in_quotes;
+        if (c != '\n') continue;
+        ++lines;
+        if (!in_quotes) {
+            ++pos;
+            break;
+        }
+    }
+    return lines;
 }
 
 }  // namespace merivs

@@ -51,11 +51,17 @@ class CsvRecords {
 };
 
 // Splits one record, which starts at `pos` of `text` on line `line`, into
-// cells, moves `pos` past its line end and returns the line feeds it holds.
+// cells at each `separator` (a comma, a semicolon or a tab) outside quotes,
+// moves `pos` past its line end and returns the line feeds it holds.
 // Quoted cells are unquoted in place, so the cells point into `text`. An
-// empty line gives no cells. Throws InputError on `line` for a misplaced
-// quote.
-int split_record(std::string& text, std::size_t& pos, std::vector<std::string_view>& cells,
-                 int line);
+// empty line gives no cells. Throws InputError for a misplaced quote, on
+// the line it is on, with `pos` where it was found, outside any quotes:
+// skip_record then finds the record's end from there.
+int split_record(std::string& text, std::size_t& pos, char separator,
+                 std::vector<std::string_view>& cells, int line);
+
+// Moves `pos`, outside quotes, past the end of its record, quotes counted
+// as the records were cut; returns the line feeds passed.
+int skip_record(const std::string& text, std::size_t& pos);
 
 }  // namespace merivs

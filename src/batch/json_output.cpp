@@ -7,7 +7,6 @@
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
 #include "batch/json_writer.h"
-#include "toolkit/cp437.h"
 
 namespace merivs {
 
@@ -39,7 +38,7 @@ void titles(JsonWriter& json, const ReportTitles& titles) {
     json.begin_object();
     for (const TitleField& field : kTitleFields) {
         json.key(field.key);
-        json.string(cp437::text_to_utf8(titles.*field.text));
+        json.string(titles.*field.text);
     }
     json.end_object();
 }
@@ -52,7 +51,7 @@ void scalars(JsonWriter& json, const AnalysisData& data, bool inputs) {
     json.end_object();
 }
 
-void categories(JsonWriter& json, const AnalysisData& data) {
+void categories(JsonWriter& json, const AnalysisData& data, bool computed) {
     json.key("categories");
     json.begin_array();
     for (const Category c : data.categories()) {
@@ -60,10 +59,23 @@ void categories(JsonWriter& json, const AnalysisData& data) {
         json.key("letter");
         json.string(std::string(1, c.letter));
         for (const CategoryField& field : kCategoryFields)
-            figure(json, field.name, field.picture, (data.*field.table)[c.index()]);
+            if (computed || field.input())
+                figure(json, field.name, field.picture, (data.*field.table)[c.index()]);
         json.end_object();
     }
     json.end_array();
+}
+
+void extra(JsonWriter& json, const BatchItem& item, const std::vector<std::string>& names) {
+    if (item.extra.empty()) return;
+    json.key("extra");
+    json.begin_object();
+    for (std::size_t i = 0; i < item.extra.size() && i < names.size(); ++i) {
+        if (!item.extra[i]) continue;
+        json.key(names[i]);
+        json.string(*item.extra[i]);
+    }
+    json.end_object();
 }
 
 void explanation(JsonWriter& json, const GrowthBreakdown& breakdown) {
@@ -101,21 +113,34 @@ void warnings(JsonWriter& json, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-void json_object(std::string& out, const BatchItem& item, bool explain, JsonWriter::Layout layout) {
+void json_object(std::string& out, const BatchItem& item,
+                 const std::vector<std::string>& extra_columns, bool explain,
+                 JsonWriter::Layout layout) {
     // Indented, the object stands one level into the output's array.
     JsonWriter json(out, layout == JsonWriter::Layout::kIndented ? 1 : 0, layout);
+    const bool computed = item.outcome == BatchItem::Outcome::kComputed;
     json.begin_object();
     json.key("file");
     json.string(item.file);
+    extra(json, item, extra_columns);
     titles(json, item.titles);
-    json.key("category_count");
-    json.integer(category_limit(item.data));
-    scalars(json, item.data, true);
-    scalars(json, item.data, false);
-    categories(json, item.data);
-    if (explain) {
-        explanation(json, break_down_growth(item.data));
-        warnings(json, item.warnings);
+    if (item.outcome != BatchItem::Outcome::kRefused) {
+        json.key("category_count");
+        json.integer(category_limit(item.data));
+        scalars(json, item.data, true);
+        if (computed) {
+            scalars(json, item.data, false);
+        } else {
+            json.key("results");
+            json.null();
+        }
+        categories(json, item.data, computed);
+        if (explain && computed) explanation(json, break_down_growth(item.data));
+        if (explain) warnings(json, item.warnings);
+    }
+    if (!computed) {
+        json.key("error");
+        json.string(item.error);
     }
     json.end_object();
 }

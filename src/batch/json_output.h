@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "batch/json_writer.h"
 
@@ -8,11 +9,16 @@ namespace merivs {
 
 struct BatchItem;
 
-// One item's JSON object appended to `out`: titles, every input and result
-// as a number and, where the report shows it, as the report's text; with
-// `explain` the make-up of the growth rate and the warnings too. Indented
-// as an element of the top-level array of --format json, or on one line
-// for --format jsonl.
-void json_object(std::string& out, const BatchItem& item, bool explain, JsonWriter::Layout layout);
+// One item's JSON object appended to `out`: a table row's own cells as an
+// "extra" object of strings (named by `extra_columns`), titles, every input
+// and result as a number and, where the report shows it, as the report's
+// text; with `explain` the make-up of the growth rate and the warnings too.
+// An item that was not computed has "results": null, no result figures of
+// its categories, and an "error"; a refused one only its file, extra cells,
+// titles and error. Indented as an element of the top-level array of
+// --format json, or on one line for --format jsonl.
+void json_object(std::string& out, const BatchItem& item,
+                 const std::vector<std::string>& extra_columns, bool explain,
+                 JsonWriter::Layout layout);
 
 }  // namespace merivs

@@ -39,12 +39,20 @@ std::string with_line_ends(std::string_view text, bool crlf) {
     return converted;
 }
 
+// The titles as the report shows them.
+ReportTitles report_titles(const ReportTitles& titles) {
+    ReportTitles shown;
+    for (const TitleField& field : kTitleFields)
+        shown.*field.text = cp437::text_from_utf8(titles.*field.text);
+    return shown;
+}
+
 }  // namespace
 
 std::string listing_output(const BatchItem& item, bool explain, bool crlf) {
     ListingPort port;
     PrinterStream printer(port);
-    print_report_lines(printer, item.data, item.titles);
+    print_report_lines(printer, item.data, report_titles(item.titles));
     printer.finish();
     std::string listing = port.listing();
     if (explain) listing += explanation_text(item.data, break_down_growth(item.data));
@@ -55,7 +63,7 @@ std::string disk_output(const BatchItem& item) {
     OffscreenConsole offscreen;
     // The colours the disk report draws its pages in.
     offscreen.console().set_color(kPanelFace);
-    return report_file_bytes(offscreen.console(), item.data, item.titles);
+    return report_file_bytes(offscreen.console(), item.data, report_titles(item.titles));
 }
 
 }  // namespace merivs

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,10 @@ namespace merivs {
 // in shares of whole rows for the threads at work to read.
 class TableInput {
   public:
-    // Opens `name` and reads its header. Throws InputError when it cannot
-    // be read or its header is missing or bad.
-    TableInput(ByteInputs& files, const std::string& name);
+    // Opens `name` and reads its header, whose cells are split at
+    // `separator` or at the one it uses (read_csv_header). Throws
+    // InputError when it cannot be read or its header is missing or bad.
+    TableInput(ByteInputs& files, const std::string& name, std::optional<char> separator);
 
     // Shared with the shares of rows, which may outlive the table.
     const std::shared_ptr<const CsvLayout>& layout() const { return layout_; }
@@ -45,15 +47,19 @@ class TableRows {
     // `rows` as TableInput::next gave them; their cells are unquoted in place.
     TableRows(std::string& rows, int first_line);
 
-    // Reads the next row that is not empty into `into` (reused from row to
+    // Reads the next row that is not blank into `into` (reused from row to
     // row), its cells into `cells`; false at the end. Throws
-    // InputError for a bad row or a NUL byte, naming its line.
-    bool next(const CsvLayout& layout, std::vector<std::string_view>& cells, AnalysisFile& into);
+    // InputError for a bad row or a NUL byte, naming its line; the
+    // next call goes on with the row after it.
+    bool next(const CsvLayout& layout, std::vector<std::string_view>& cells, CsvRow& into);
 
     // The line the row last read starts on.
     int line() const { return line_; }
 
   private:
+    // The first NUL byte from `from` on, which is on `line` or after.
+    void find_nul(std::size_t from, int line);
+
     std::string& rows_;
     std::size_t pos_ = 0;
     int line_ = 0;

@@ -258,9 +258,14 @@ void KeyDecoder::utf8(unsigned char byte) {
                        !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
     if (!valid) return;
     // A typed glyph whose code is a control code (the note sign is 13) must
-    // not act as that key.
+    // not act as that key; a character the code page lacks is typed as `?`,
+    // as the reports show it.
     const auto code = cp437::from_unicode(code_point_);
-    if (code && *code >= 0x20 && *code != 0x7F) emit(std::string(1, static_cast<char>(*code)));
+    if (!code) {
+        emit("?");
+    } else if (*code >= 0x20 && *code != 0x7F) {
+        emit(std::string(1, static_cast<char>(*code)));
+    }
 }
 
 }  // namespace merivs

@@ -93,4 +93,21 @@ std::optional<std::uint8_t> from_unicode(char32_t code_point) {
     return it->second;
 }
 
+std::string text_from_utf8(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown.push_back(text[pos++]);
+            continue;
+        }
+        const std::optional<char32_t> code_point = utf8::next_code_point(text, pos);
+        const std::optional<std::uint8_t> code =
+            code_point ? from_unicode(*code_point) : std::nullopt;
+        shown.push_back(code && *code >= 0x20 && *code != 0x7F ? static_cast<char>(*code) : '?');
+    }
+    return shown;
+}
+
 }  // namespace merivs::cp437

@@ -20,4 +20,9 @@ std::string text_to_utf8(std::string_view text);
 // The code page 437 byte that shows `code_point`, if the code page has one.
 std::optional<std::uint8_t> from_unicode(char32_t code_point);
 
+// What a report line can show of UTF-8 `text`: each character as its byte,
+// and `?` for each one the code page lacks or shows only as a control code
+// (a byte that is not UTF-8 is one such character).
+std::string text_from_utf8(std::string_view text);
+
 }  // namespace merivs::cp437

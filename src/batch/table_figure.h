@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "analysis/figure_fields.h"
+
+namespace merivs {
+
+// A figure cell of a table, as spreadsheets export them: beside what a
+// typed figure may be, thousands grouped in threes by whichever of "," "."
+// or a blank is not the decimal mark, a currency sign ($ € £ ¥) before or
+// after, and in a rate column a trailing %, which divides by 100 (34% is
+// 0.34). With ";" or a tab as the separator a figure may have a decimal
+// comma, "." then grouping thousands; where both readings fit, the decimal
+// comma's is taken ("40.000" is 40000, "1,5" 1.5, "0.345" and "1.5" have
+// decimal points since they cannot be groups).
+// Held to the same rules as an analysis file's figures. Throws
+// InputError naming the separator when the marks fit no reading.
+float table_figure(std::string_view name, FigureRole role, std::string_view cell, char separator,
+                   int line);
+
+// How a separator is named in messages: "," ";" or tab.
+std::string_view separator_name(char separator);
+
+}  // namespace merivs
