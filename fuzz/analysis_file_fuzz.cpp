@@ -1,7 +1,7 @@
 // Any bytes as a batch input file: the parser either gives an analysis data
 // entry could have produced (one to ten categories, tables sized to them,
-// every figure finite and within its range, titles of printable bytes within
-// the field length) or throws InputError naming a line of the text.
+// every figure finite and within its range, UTF-8 titles whose report form
+// fits the field) or throws InputError naming a line of the text.
 // Any other exception escapes and is a crash for libFuzzer.
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include "analysis/figure_limits.h"
 #include "analysis/report_titles.h"
 #include "fuzz_check.h"
+#include "toolkit/cp437.h"
+#include "toolkit/utf8.h"
 
 namespace {
 
@@ -29,9 +31,13 @@ bool rate_ok(float figure) {
     return std::isfinite(figure) && !merivs::rate_refused(figure);
 }
 
+// UTF-8 whose report form fits the field and holds no control code.
 bool title_ok(const std::string& title) {
-    return title.size() <= merivs::kMaxTitleLength &&
-           std::none_of(title.begin(), title.end(), [](char c) {
+    for (std::size_t pos = 0; pos < title.size();)
+        if (!merivs::utf8::next_code_point(title, pos)) return false;
+    const std::string shown = merivs::cp437::text_from_utf8(title);
+    return shown.size() <= merivs::kMaxTitleLength &&
+           std::none_of(shown.begin(), shown.end(), [](char c) {
                const auto byte = static_cast<unsigned char>(c);
                return byte < 32 || byte == 127;
            });
@@ -55,7 +61,7 @@ void check_analysis(const merivs::AnalysisFile& file) {
     }
     for (const std::string* title : {&file.titles.company_name, &file.titles.subtitle,
                                      &file.titles.footnote1, &file.titles.footnote2})
-        check(title_ok(*title), "a title of printable bytes within the field length");
+        check(title_ok(*title), "a UTF-8 title that the report shows within the field length");
 }
 
 }  // namespace

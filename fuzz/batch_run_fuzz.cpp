@@ -1,7 +1,8 @@
 // A whole batch run over any bytes as the input file, in every format, with
-// and without the explanation: it ends in one of its three statuses, a bad
-// input leaves standard output empty with one message, and every analysis
-// that is read is written out in the form its format promises.
+// and without the explanation, stopping at a bad input or going on: it ends
+// in one of its three statuses, a bad input leaves standard output empty
+// with one message (going on, it is written in its place), and every
+// analysis is written out in the form its format promises.
 
 #include <algorithm>
 #include <cstddef>
@@ -32,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool table = (choice & 8) != 0;
     const std::string name = table ? "in.csv" : "in.txt";
 
+    const bool keep_going = (choice & 32) != 0;
     std::vector<std::string> args{"--jobs", (choice & 16) != 0 ? "3" : "1", "--format", format};
     if (explain) args.emplace_back("--explain");
+    if (keep_going) args.emplace_back("--keep-going");
     args.push_back(name);
     // The text given out a few bytes per read, so that records straddle the reads.
     merivs::testing::MemoryBatchFiles files({{name, text}}, 5);
@@ -42,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
     switch (run.status) {
         case merivs::exit_status::kRefused:
+            check(!keep_going, "going on, a bad input does not stop the run");
             check(run.out.empty(), "a bad input writes nothing");
             check(lines(run.err) == 1 && run.err.starts_with(name), "one message naming the file");
             return 0;
         case merivs::exit_status::kFailed:
-            check(run.err.find(": Overflow") != std::string::npos, "overflow is said");
+            check(keep_going || run.err.find(": Overflow") != std::string::npos,
+                  "overflow is said");
             break;
         case merivs::exit_status::kDone:
             check(explain || run.err.empty(), "only explained runs warn");
@@ -54,15 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default:
             check(false, "a batch run ends in status 0, 1 or 2");
     }
-    // An analysis file is one analysis; a table any number of them.
+    // An analysis file is one analysis, written in its place whatever became
+    // of it; a table any number of them.
     const bool reported = run.status == 0;
     if (format == "json") {
         check(run.out.starts_with("[") && run.out.ends_with("]\n"), "one JSON array");
         if (!table)
-            check((run.out.find("\"file\": \"in.txt\"") != std::string::npos) == reported,
-                  "the analysis is in the array when it was computed");
+            check(run.out.find("\"file\": \"in.txt") != std::string::npos,
+                  "the analysis is in the array");
     } else if (format == "csv") {
-        if (!table) check(lines(run.out) == (reported ? 2 : 1), "a header and a row per analysis");
+        if (!table) check(lines(run.out) == 2, "a header and a row per analysis");
         check(lines(run.out) >= 1, "a header");
     } else if (format == "disk") {
         check(run.out.size() % 81 == 0 && (run.out.empty() || run.out.starts_with("\r\n")),
@@ -70,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         if (!table)
             check((run.out.find("MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS") != std::string::npos) ==
-                      reported,
-                  "a listing per computed analysis");
+                          reported &&
+                      (reported || run.out.starts_with("in.txt")),
+                  "a listing per computed analysis, else its file and error");
         check(run.out.find('\r') == std::string::npos, "LF line ends");
     }
     return 0;

@@ -15,6 +15,20 @@ import unittest
 BINARY = os.environ.get("MERIVS_BINARY", "build/merivs")
 EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
                        "three-categories.txt")
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "tables")
+FIXTURE_TABLES = ["spreadsheet-export.csv", "european-export.csv", "unicode-text-export.txt",
+                  "vendor-table.csv", "blank-rows.csv", "titles-any-script.csv"]
+
+
+def pandas_or_skip(test):
+    try:
+        import pandas
+        return pandas
+    except ImportError:
+        # CI installs python3-pandas and must not pass without it.
+        if os.environ.get("CI"):
+            raise
+        test.skipTest("pandas is not installed")
 
 
 def as_float(value):
@@ -122,13 +136,7 @@ class BatchTest(unittest.TestCase):
             "ebit,debt_A,interest_rate_A,debt_B,interest_rate_B", *rows, ""]))
 
     def test_csv_output_of_a_table_loads_in_pandas(self):
-        try:
-            import pandas as pd
-        except ImportError:
-            # CI installs python3-pandas and must not pass without it.
-            if os.environ.get("CI"):
-                raise
-            self.skipTest("pandas is not installed")
+        pd = pandas_or_skip(self)
         firms = self.table("firms.csv", ['"Smith, Jones & Co",1000,0.34,40,60,1000,150,100,0.05,'
                                          '200,0.06', "Plain,500,0.3,10,20,800,80,300,0.04,,"])
         done = self.batch("--format", "csv", "--explain", firms)
@@ -140,6 +148,88 @@ class BatchTest(unittest.TestCase):
         self.assertEqual(as_float(frame["eoa"][0]), as_float(0.15))
         self.assertTrue(pd.isna(frame["debt_B"][1]))
         self.assertEqual(str(frame["growth_rate"].dtype), "float64")
+
+    def test_every_format_of_the_fixture_tables_loads_in_pandas_with_their_own_columns(self):
+        pd = pandas_or_skip(self)
+        growth = None
+        for name in FIXTURE_TABLES:
+            with self.subTest(name):
+                table = os.path.join(FIXTURES, name)
+                frames = {}
+                for output in ("csv", "json", "jsonl"):
+                    done = self.batch("--format", output, "--input", "csv", table)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    text = io.BytesIO(done.stdout)
+                    if output == "csv":
+                        frames[output] = pd.read_csv(text, dtype={"Ticker": str, "Sector": str},
+                                                     float_precision="round_trip")
+                    else:
+                        records = pd.read_json(text, lines=output == "jsonl", orient="records",
+                                               dtype=False)
+                        frames[output] = pd.json_normalize(records.to_dict("records"))
+                rates = [as_float(v) for v in frames["csv"]["growth_rate"]]
+                self.assertEqual(len(rates), 2)
+                growth = growth or rates
+                self.assertEqual(rates, growth, "the same companies in every table")
+                for output in ("json", "jsonl"):
+                    self.assertEqual([as_float(v) for v in frames[output]["results.growth_rate.value"]],
+                                     growth)
+                if name == "vendor-table.csv":
+                    self.assertEqual(list(frames["csv"].columns[:4]),
+                                     ["file", "Ticker", "Sector", "company_name"])
+                    self.assertEqual(list(frames["csv"]["Sector"]),
+                                     ["Industrials", "Consumer, Retail"])
+                    for output in ("json", "jsonl"):
+                        self.assertEqual(list(frames[output]["extra.Ticker"]), ["FMC", "SEC"])
+                if name == "titles-any-script.csv":
+                    for frame in frames.values():
+                        names = frame["company_name" if "company_name" in frame
+                                      else "titles.company_name"]
+                        self.assertEqual(list(names), ["Bjørn Ølsen & Søn", "Smith – Jones, Ltd"])
+
+    def test_keep_going_writes_every_row_in_its_place_from_a_slow_pipe(self):
+        pd = pandas_or_skip(self)
+        header = (b"ticker,equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,"
+                  b"ebit,debt_A,interest_rate_A\n")
+        rows = [b"A,1000,0.34,40,60,1000,150,100,0.05\n", b"B,1000,0.34,40,60,1000,x,100,0.05\n",
+                b"C,0,0,0,100000000,0,100000000,100000000,0\n",
+                b"D,500,0.3,10,20,800,80,300,0.04\n"]
+        for jobs in ("1", "8"):
+            with self.subTest(jobs=jobs):
+                proc = subprocess.Popen(
+                    [BINARY, "--batch", "--keep-going", "--jobs", jobs, "--format", "csv",
+                     "--input", "csv", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, cwd=self.dir.name)
+                try:
+                    proc.stdin.write(header)
+                    out = b""
+                    # Each row, good or bad, is written before the next one is sent.
+                    for row in rows:
+                        proc.stdin.write(row)
+                        proc.stdin.flush()
+                        lines = out.count(b"\n")
+                        while out.count(b"\n") < lines + 1 + (out == b""):
+                            ready, _, _ = select.select([proc.stdout], [], [], 20)
+                            self.assertTrue(ready, "no output for a row before the next")
+                            out += os.read(proc.stdout.fileno(), 65536)
+                    proc.stdin.close()
+                    out += proc.stdout.read()
+                    self.assertEqual(proc.wait(timeout=20), 1)
+                    err = proc.stderr.read().decode()
+                finally:
+                    proc.kill()
+                    proc.wait()
+                    proc.stdout.close()
+                    proc.stderr.close()
+                frame = pd.read_csv(io.BytesIO(out), dtype={"error": str})
+                self.assertEqual(list(frame["ticker"]), ["A", "B", "C", "D"])
+                self.assertEqual(list(frame["file"]), ["-:2", "-:3", "-:4", "-:5"])
+                self.assertEqual(list(frame["error"].fillna("")),
+                                 ["", 'ebit: "x" is not a figure', "Overflow", ""])
+                self.assertTrue(pd.isna(frame["growth_rate"][1]) and pd.isna(frame["growth_rate"][2]))
+                self.assertEqual(frame["equity"][2], 0)
+                self.assertTrue(err.startswith('standard input:3: ebit: "x" is not a figure\n'
+                                               "standard input:4: Overflow"), err)
 
     def test_jsonl_has_the_objects_of_json_one_per_line(self):
         firms = self.table("firms.csv", ["A,1000,0.34,40,60,1000,150,100,0.05,200,0.06",
