@@ -15,6 +15,7 @@
 #include "platform/fd_streams.h"
 #include "platform/file_store.h"
 #include "platform/printer_port.h"
+#include "platform/settings_location.h"
 #include "platform/terminal.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
@@ -46,9 +47,11 @@ constexpr const char* kDescription =
 
 constexpr const char* kScreensDescription =
     "\n"
-    "Runs in a terminal of at least 80x24. Keeps its colours in merivs.cfg in the\n"
-    "current directory. Shows the information files merivs1.txt .. merivs5.txt and\n"
-    "merivs.hlp from the current directory, else from " MERIVS_DATA_DIR
+    "Runs in a terminal of at least 80x24. Keeps its colours in merivs.cfg: the one\n"
+    "in the current directory when there is one, else in $XDG_CONFIG_HOME/merivs/\n"
+    "(~/.config/merivs/ when XDG_CONFIG_HOME is unset). Shows the information\n"
+    "files merivs1.txt .. merivs5.txt and merivs.hlp from the current directory,\n"
+    "else from " MERIVS_DATA_DIR
     ",\n"
     "else from the program's own directory.\n"
     "MERIVS_PRINTER names the printer: a file or device, or |command (default |lp).\n";
@@ -63,6 +66,26 @@ int internal_error(const std::exception& fault) {
 int internal_error(merivs::Terminal& terminal, const std::exception& fault) {
     terminal.restore();
     return internal_error(fault);
+}
+
+// The screens name no file and no setting when something fails; once the
+// terminal is back, standard error says which file was not written and how
+// to choose another printer.
+void say_what_failed(const merivs::SystemPrinterPort& printer, const merivs::SystemFileStore& files,
+                     const std::string& settings_path) {
+    for (const auto& [name, message] : files.failed_writes()) {
+        if (name == settings_path) {
+            std::fprintf(stderr, "merivs: the colours were not saved: %s: %s\n", name.c_str(),
+                         message.c_str());
+        } else {
+            std::fprintf(stderr, "merivs: %s was not written: %s\n", name.c_str(), message.c_str());
+        }
+    }
+    if (!printer.first_failure().empty())
+        std::fprintf(stderr,
+                     "merivs: the printer %s failed (%s); MERIVS_PRINTER names another: a file,"
+                     " a device, or |command\n",
+                     printer.destination().c_str(), printer.first_failure().c_str());
 }
 
 int run_batch_mode(const std::vector<std::string>& args) {
@@ -113,9 +136,11 @@ int main(int argc, char** argv) {
     const char* destination = std::getenv("MERIVS_PRINTER");
     merivs::SystemPrinterPort printer(destination ? std::optional<std::string>(destination)
                                                   : std::nullopt);
-    merivs::SystemFileStore files({MERIVS_DATA_DIR, merivs::executable_folder()});
+    const merivs::SettingsLocation settings = merivs::settings_location();
+    merivs::SystemFileStore files({MERIVS_DATA_DIR, merivs::executable_folder()}, settings.folder);
     merivs::Console console(*terminal, *terminal, printer, files);
     merivs::App app(console, command.tail);
+    app.settings_path = settings.path;
     int status = merivs::exit_status::kFailed;
     try {
         status = merivs::run_program(app);
@@ -130,5 +155,6 @@ int main(int argc, char** argv) {
         return internal_error(*terminal, fault);
     }
     terminal->restore();
+    say_what_failed(printer, files, settings.path);
     return status;
 }

@@ -140,6 +140,41 @@ TEST_F(FileStoreTest, ReplaceFailuresCarryTheFileSystemsMessages) {
         EXPECT_EQ(asked, c.name == "/dev/full") << c.name;
     }
     EXPECT_TRUE(fs::is_empty(work.path()));
+    // Each name once, with its first message, for the note at exit.
+    EXPECT_THROW(store.replace("", "again"), Failure);
+    ASSERT_EQ(system.failed_writes().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(system.failed_writes()[i].name, cases[i].name);
+        EXPECT_EQ(system.failed_writes()[i].message, cases[i].message);
+    }
+}
+
+// The settings folder and the folders above it are made only by a write
+// into it; a write anywhere else makes no folder.
+TEST(SystemFileStore, MakesItsOwnFolderOnlyWhenAFileIsWrittenIntoIt) {
+    TempDir home(TempDir::Enter::kNo);
+    const std::string own = (home / ".config/merivs").string();
+    SystemFileStore store({}, own);
+    EXPECT_EQ(failure_of([&] { store.replace((home / "elsewhere/report.txt").string(), "r"); }),
+              failure::kPathNotFound);
+    EXPECT_EQ(failure_of([&] { store.replace(own + "/sub/merivs.cfg", "x"); }),
+              failure::kPathNotFound);
+    EXPECT_TRUE(fs::is_empty(home.path()));
+
+    store.replace(own + "/merivs.cfg", std::string("\x0f\x00\x0c\x00", 4));
+    EXPECT_EQ(TempDir::read(own + "/merivs.cfg"), std::string("\x0f\x00\x0c\x00", 4));
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+    store.replace(own + "/merivs.cfg", "next");
+    EXPECT_EQ(TempDir::read(own + "/merivs.cfg"), "next");
+
+    // A file where a folder must go fails the write with the usual message.
+    TempDir blocked(TempDir::Enter::kNo);
+    TempDir::write((blocked / "config").string(), "");
+    SystemFileStore over_a_file({}, (blocked / "config/merivs").string());
+    const std::string path = (blocked / "config/merivs/merivs.cfg").string();
+    EXPECT_EQ(failure_of([&] { over_a_file.replace(path, "x"); }), failure::kPathNotFound);
+    ASSERT_EQ(over_a_file.failed_writes().size(), 1u);
+    EXPECT_EQ(over_a_file.failed_writes()[0].name, path);
 }
 
 TEST_F(FileStoreTest, ReplaceCutsOrKeepsTheOldTail) {

@@ -202,7 +202,10 @@ TEST(SystemPrinterPort, FailuresCarryTheDeviceMessages) {
     };
     for (const auto& c : cases) {
         SystemPrinterPort port(c.destination);
+        EXPECT_EQ(port.first_failure(), "");
         EXPECT_EQ(failure_of(port, std::string(200000, 'x')), c.message) << c.destination;
+        // The first message is kept for the note at exit.
+        EXPECT_EQ(port.first_failure(), c.message) << c.destination;
     }
     EXPECT_FALSE(std::filesystem::exists("/dev/merivs-no-such-printer"));
 }

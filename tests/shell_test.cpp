@@ -138,7 +138,7 @@ TEST_F(ProgramTest, OtherKeysDoNothing) {
     run_until_idle();
     EXPECT_EQ(menu_row, 3);
     EXPECT_EQ(colors.user_fg, 15);
-    EXPECT_EQ(settings(), std::string(kDefaultFile, 4));
+    EXPECT_TRUE(hc.files.files.empty());
 }
 
 TEST_F(ProgramTest, XLeavesAtOnceWithTheScreenBlack) {
@@ -209,30 +209,32 @@ TEST_F(ProgramTest, DataEntryMovesTheBarOnlyWhenConfirmed) {
     EXPECT_EQ(app.data.eoa, 1.0f);
 }
 
-TEST_F(ProgramTest, FirstRunCreatesTheDefaultSettings) {
+TEST_F(ProgramTest, FirstRunStartsInTheDefaultPairAndWritesNothing) {
     run_until_idle();
-    EXPECT_EQ(settings(), std::string(kDefaultFile, 4));
+    EXPECT_EQ(colors.user_fg, 15);
+    EXPECT_EQ(colors.user_bg, 12);
+    EXPECT_TRUE(hc.files.files.empty());
 }
 
+// Start-up never writes: a repaired pair is saved with the first change.
 struct LoadCase {
     std::string stored;
     int fg;
     int bg;
-    std::string after;  // file bytes after start-up
 };
 
 TEST_F(ProgramTest, LoadRulesForStoredPairs) {
     const std::string tail_bytes = std::string("\x05\x00\x05\x00", 4) + "extra";
     const LoadCase cases[] = {
-        {std::string("\x05\x00\x05\x00", 4), 15, 12, std::string(kDefaultFile, 4)},
-        {std::string("\x03\x00", 2), 3, 0, std::string("\x03\x00", 2)},
-        {std::string("\x01\x00\x02\x00rest", 8), 1, 2, std::string("\x01\x00\x02\x00rest", 8)},
-        {tail_bytes, 15, 12, std::string(kDefaultFile, 4) + "extra"},
-        {std::string("\x14\x00\x03\x00", 4), 20, 3, std::string("\x14\x00\x03\x00", 4)},
-        // Pairs the console cannot show start in the default pair, repaired.
-        {std::string("\x28\x00\x01\x00", 4), 15, 12, std::string(kDefaultFile, 4)},
-        {std::string("\x01\x00\x10\x00", 4), 15, 12, std::string(kDefaultFile, 4)},
-        {std::string("\xff\xff\x01\x00", 4), 15, 12, std::string(kDefaultFile, 4)},
+        {std::string("\x05\x00\x05\x00", 4), 15, 12},
+        {std::string("\x03\x00", 2), 3, 0},
+        {std::string("\x01\x00\x02\x00rest", 8), 1, 2},
+        {tail_bytes, 15, 12},
+        {std::string("\x14\x00\x03\x00", 4), 20, 3},
+        // Pairs the console cannot show start in the default pair.
+        {std::string("\x28\x00\x01\x00", 4), 15, 12},
+        {std::string("\x01\x00\x10\x00", 4), 15, 12},
+        {std::string("\xff\xff\x01\x00", 4), 15, 12},
     };
     for (const LoadCase& c : cases) {
         HeadlessConsole console;
@@ -242,7 +244,7 @@ TEST_F(ProgramTest, LoadRulesForStoredPairs) {
         EXPECT_EQ(loaded.user_fg, c.fg);
         EXPECT_EQ(loaded.user_bg, c.bg);
         EXPECT_EQ(console.console.fg(), c.fg);
-        EXPECT_EQ(console.files.files.at("merivs.cfg"), c.after);
+        EXPECT_EQ(console.files.files.at("merivs.cfg"), c.stored);
     }
 }
 
@@ -328,7 +330,7 @@ TEST_F(ProgramTest, UnwritableSettingsKeepTheNewPairForTheRun) {
     HeadlessConsole console;
     console.files.fail_open = "Path not found";
     App app(console.console);
-    console.keys.type(keys::kDown);  // from the silent start-up repair to row 4
+    console.keys.type(keys::kDown);  // to row 4
     for (int i = 0; i < 6; ++i) console.keys.type(keys::kDown);
     console.keys.type(keys::kEnter);
     console.keys.type(" ");  // dismisses the panel

@@ -1,7 +1,9 @@
 #include "platform/file_store.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
@@ -51,10 +53,22 @@ std::string failure_message(int errno_value, const char* missing) {
 }
 
 constexpr const char* kWorkingFolder = ".";
+constexpr mode_t kOwnFolderMode = 0700;
+
+// Makes `folder` and the folders above it that are missing; an errno value
+// when one cannot be made, else 0.
+int make_folders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), kOwnFolderMode) != 0 && errno != EEXIST) return errno;
+        if (slash == std::string::npos) return 0;
+    }
+}
 
 }  // namespace
 
-SystemFileStore::SystemFileStore(std::vector<std::string> page_folders) {
+SystemFileStore::SystemFileStore(std::vector<std::string> page_folders, std::string own_folder)
+    : own_folder_(std::move(own_folder)) {
     folders_.emplace_back(kWorkingFolder);
     for (std::string& folder : page_folders)
         if (!folder.empty()) folders_.push_back(std::move(folder));
@@ -81,7 +95,22 @@ std::string SystemFileStore::read_at(const std::string& path, std::uint64_t offs
 
 void SystemFileStore::replace_with(const std::string& name, const Contents& make_contents,
                                    Tail tail) {
+    try {
+        write(name, make_contents, tail);
+    } catch (const Failure& failure) {
+        const bool known = std::any_of(failed_writes_.begin(), failed_writes_.end(),
+                                       [&name](const FailedWrite& w) { return w.name == name; });
+        if (!known) failed_writes_.push_back({name, failure.what()});
+        throw;
+    }
+}
+
+void SystemFileStore::write(const std::string& name, const Contents& make_contents, Tail tail) {
     if (name.empty()) throw Failure(failure::kBadFileNameOrNumber);
+    const std::size_t slash = name.rfind('/');
+    if (!own_folder_.empty() && slash != std::string::npos && name.substr(0, slash) == own_folder_)
+        if (const int error = make_folders(own_folder_); error != 0)
+            throw Failure(failure_message(error, failure::kPathNotFound));
     WholeFileWriter file(name);
     if (file.open_error() != 0)
         throw Failure(failure_message(file.open_error(), failure::kPathNotFound));

@@ -11,16 +11,33 @@ namespace merivs {
 // folder, then each of `page_folders` in turn (for the information pages:
 // the installed data folder, the program's own folder). Everything else
 // names files as the user gave them, relative to the working folder.
+// `own_folder`, when given, is the program's settings folder: it and the
+// folders above it are made (mode 0700) the first time a file is written
+// into it, and never before.
 class SystemFileStore : public FileStore {
   public:
-    explicit SystemFileStore(std::vector<std::string> page_folders = {});
+    explicit SystemFileStore(std::vector<std::string> page_folders = {},
+                             std::string own_folder = {});
 
     std::optional<FoundFile> find(std::string_view name) override;
     std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
 
+    // A file that could not be written, with the message the user was shown.
+    struct FailedWrite {
+        std::string name;
+        std::string message;
+    };
+    // Every name a write failed for, in the order of their first failures,
+    // each once with its first message.
+    const std::vector<FailedWrite>& failed_writes() const { return failed_writes_; }
+
   private:
+    void write(const std::string& name, const Contents& make_contents, Tail tail);
+
     std::vector<std::string> folders_;
+    std::string own_folder_;
+    std::vector<FailedWrite> failed_writes_;
 };
 
 // The folder holding the running program, or "" when the system does not say.

@@ -63,8 +63,7 @@ void SystemPrinterPort::write(std::string_view bytes) {
     if (fd_ < 0) open();
     if (!write_job(fd_, bytes)) {
         const JobEnd end = end_job();
-        throw Failure(end == JobEnd::kNotRun ? failure::kDeviceUnavailable
-                                             : failure::kDeviceIoError);
+        fail(end == JobEnd::kNotRun ? failure::kDeviceUnavailable : failure::kDeviceIoError);
     }
 }
 
@@ -74,10 +73,15 @@ void SystemPrinterPort::finish() {
         case JobEnd::kDone:
             return;
         case JobEnd::kNotRun:
-            throw Failure(failure::kDeviceUnavailable);
+            fail(failure::kDeviceUnavailable);
         case JobEnd::kFailed:
-            throw Failure(failure::kDeviceIoError);
+            fail(failure::kDeviceIoError);
     }
+}
+
+void SystemPrinterPort::fail(const char* message) {
+    if (first_failure_.empty()) first_failure_ = message;
+    throw Failure(message);
 }
 
 void SystemPrinterPort::open() {
@@ -92,12 +96,12 @@ void SystemPrinterPort::open_path(const std::string& path) {
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
     if (may_create(path)) flags |= O_CREAT;
     fd_ = ::open(path.c_str(), flags, 0666);
-    if (fd_ < 0) throw Failure(failure::kDeviceUnavailable);
+    if (fd_ < 0) fail(failure::kDeviceUnavailable);
 }
 
 void SystemPrinterPort::start_command(const std::string& command) {
     int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw Failure(failure::kDeviceUnavailable);
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) fail(failure::kDeviceUnavailable);
 
     // The listing on standard input; what the command says (lp's request
     // id, say) must not land on the terminal the program draws on.
@@ -130,7 +134,7 @@ void SystemPrinterPort::start_command(const std::string& command) {
     ::close(pipe_fds[0]);
     if (spawned != 0) {
         ::close(pipe_fds[1]);
-        throw Failure(failure::kDeviceUnavailable);
+        fail(failure::kDeviceUnavailable);
     }
     fd_ = pipe_fds[1];
     child_ = pid;

@@ -31,7 +31,12 @@ class SystemPrinterPort : public PrinterPort {
     void write(std::string_view bytes) override;
     void finish() override;
 
+    const std::string& destination() const { return destination_; }
+    // The message of the first failure this run, "" when none failed.
+    const std::string& first_failure() const { return first_failure_; }
+
   private:
+    [[noreturn]] void fail(const char* message);
     void open();
     void open_path(const std::string& path);
     void start_command(const std::string& command);
@@ -42,6 +47,7 @@ class SystemPrinterPort : public PrinterPort {
     std::string destination_;
     int fd_ = -1;
     pid_t child_ = -1;
+    std::string first_failure_;
 };
 
 }  // namespace merivs

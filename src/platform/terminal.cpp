@@ -17,6 +17,7 @@
 #include "platform/fd_io.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
+#include "toolkit/program_exit.h"
 
 namespace merivs {
 
@@ -372,8 +373,8 @@ std::optional<std::string> Terminal::take_key() {
         if (!too_small()) return key;
         // While the notice hides the screen, a key would act on it blind;
         // only the ways out are taken.
-        if (keys::upper(*key) == "X") throw LeaveRequested{0};
-        if (*key == keys::kCtrlC) throw LeaveRequested{1};
+        if (keys::upper(*key) == "X") throw LeaveRequested{exit_status::kDone};
+        if (*key == keys::kCtrlC) throw LeaveRequested{exit_status::kFailed};
     }
     return std::nullopt;
 }

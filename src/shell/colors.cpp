@@ -23,15 +23,10 @@ void load_colors(Console& console, UserColors& colors, const std::string& path) 
         }
         colors = UserColors{};
     }
-    if (colors.user_fg == colors.user_bg ||
-        !Console::accepts_color(colors.user_fg, colors.user_bg)) {
+    // Nothing is written at start-up, so that a run that changes no colour
+    // leaves no file behind; the repaired pair is saved with the first change.
+    if (colors.user_fg == colors.user_bg || !Console::accepts_color(colors.user_fg, colors.user_bg))
         colors = UserColors{UserColors::kDefaultFg, UserColors::kDefaultBg};
-        try {
-            color_file::write(console.files(), path, colors);
-        } catch (const Failure&) {
-            // The default pair serves the run; there is nothing to report yet.
-        }
-    }
     console.set_color(colors.pair());
 }
 

@@ -8,9 +8,10 @@ namespace merivs {
 
 class Console;
 
-// Loads the pair from the colour file `path` of the console's file store, replacing an equal pair
-// or one the console cannot show by the default 15 on 12 (rewritten to the file if it can be), and
-// makes it the current colours.
+// Loads the pair from the colour file `path` of the console's file store,
+// replacing an equal pair or one the console cannot show by the default 15
+// on 12, and makes it the current colours. It writes nothing: a missing
+// file stays missing until the colours change.
 void load_colors(Console& console, UserColors& colors, const std::string& path);
 
 // Steps to the next pair of the cycle, makes it current and saves it to

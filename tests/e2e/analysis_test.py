@@ -303,5 +303,26 @@ class AnalysisTest(unittest.TestCase):
         wait_main_screen(s, bar=9)
 
 
+class FailingPrinterTest(unittest.TestCase):
+    def test_a_printer_that_fails_is_shown_and_merivs_printer_named_once_at_exit(self):
+        with Session(env={"MERIVS_PRINTER": "|merivs-no-such-spooler"}) as s:
+            wait_main_screen(s)
+            enter_data(s)
+            for _ in range(2):
+                enter_titles(s)
+                s.send(b"p")
+                s.wait_text(3, 5, "Device unavailable")
+                s.send(b" ")
+                wait_main_screen(s, bar=9)
+            s.send(b"x")
+            self.assertEqual(s.wait_exit(), 0)
+            out = bytes(s.output)
+            note = (b"merivs: the printer |merivs-no-such-spooler failed (Device unavailable); "
+                    b"MERIVS_PRINTER names another: a file, a device, or |command")
+            self.assertEqual(out.count(note), 1, out[-300:])
+            self.assertGreater(out.find(note), out.rfind(b"\x1b[?1049l"),
+                               "said after the terminal is restored")
+
+
 if __name__ == "__main__":
-    main(AnalysisTest)
+    main(AnalysisTest, FailingPrinterTest)

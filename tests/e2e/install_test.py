@@ -1,6 +1,6 @@
-"""The program started from an empty folder finds its pages and writes only
-merivs.cfg, there: the build's binary (pages beside it) and the installed one
-(pages in the installed data folder, manual page for man). And
+"""The program started from an empty folder finds its pages and writes
+nothing, there or anywhere else: the build's binary (pages beside it) and
+the installed one (pages in the installed data folder, manual page for man). And
 `cmake --install` of the build lays out exactly the files a package holds.
 
 The installed program is MERIVS_INSTALLED_BINARY, or `merivs` on PATH. Where
@@ -54,7 +54,7 @@ class FromAnEmptyFolder:
 
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="merivs-home-")
-        # Places where a misplaced merivs.cfg would land.
+        # Places where a stray merivs.cfg would land.
         self.elsewhere = [os.path.join(os.path.dirname(os.path.realpath(self.binary())),
                                        "merivs.cfg"),
                           os.path.join(self.home, "merivs.cfg")]
@@ -63,9 +63,10 @@ class FromAnEmptyFolder:
     def tearDown(self):
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def test_every_page_shows_its_text_and_only_merivs_cfg_is_written_there(self):
+    def test_every_page_shows_its_text_and_nothing_is_written(self):
         data = os.environ["MERIVS_DATA"]
-        with Session(binary=self.binary(), copy_data=False, env={"HOME": self.home}) as s:
+        with Session(binary=self.binary(), copy_data=False,
+                     env={"HOME": self.home, "XDG_CONFIG_HOME": None}) as s:
             wait_main_screen(s)
             at = 3
             for row, name in ENTRIES:
@@ -86,12 +87,23 @@ class FromAnEmptyFolder:
                 wait_main_screen(s, bar=row)
             s.send(b"x")
             self.assertEqual(s.wait_exit(), 0)
-            self.assertEqual(os.listdir(s.dir), ["merivs.cfg"])
-            with open(s.path("merivs.cfg"), "rb") as f:
-                self.assertEqual(f.read(), b"\x0f\x00\x0c\x00")
+            self.assertEqual(os.listdir(s.dir), [])
         self.assertEqual([file_state(p) for p in self.elsewhere], self.before,
-                         "merivs.cfg written outside the working folder")
+                         "merivs.cfg written somewhere")
         self.assertEqual(os.listdir(self.home), [])
+
+    def test_colours_go_to_the_home_configuration_folder(self):
+        with Session(binary=self.binary(), copy_data=False,
+                     env={"HOME": self.home, "XDG_CONFIG_HOME": None}) as s:
+            wait_main_screen(s)
+            move_bar(s, 10)
+            s.send(ENTER)
+            s.wait_for(lambda: s.colours_at(5, 31) == ("black", False, "white"), "0 on 15")
+            s.send(b"x")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(os.listdir(s.dir), [])
+        with open(os.path.join(self.home, ".config", "merivs", "merivs.cfg"), "rb") as f:
+            self.assertEqual(f.read(), b"\x00\x00\x0f\x00")
 
 
 class BuildBinaryTest(FromAnEmptyFolder, unittest.TestCase):

@@ -120,10 +120,14 @@ class Session:
             with open(self.path("merivs.cfg"), "wb") as f:
                 f.write(cfg)
         self.printer_file = self.path("printer.out")
+        # The user's configuration folder, empty, so that no test reads or
+        # writes the real one.
+        self.config_home = tempfile.mkdtemp(prefix="merivs-config-")
         environment = dict(os.environ)
         environment.pop("COLORTERM", None)
         environment["TERM"] = "xterm"
         environment["MERIVS_PRINTER"] = self.printer_file
+        environment["XDG_CONFIG_HOME"] = self.config_home
         environment.update(env or {})
         environment = {k: v for k, v in environment.items() if v is not None}
 
@@ -152,6 +156,10 @@ class Session:
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def settings_path(self):
+        """Where the colours go when the working folder holds no merivs.cfg."""
+        return os.path.join(self.config_home, "merivs", "merivs.cfg")
+
     def stty(self):
         return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True,
                               text=True, check=True).stdout.strip()
@@ -163,6 +171,7 @@ class Session:
         os.close(self.master)
         os.close(self.slave)
         shutil.rmtree(self.dir, ignore_errors=True)
+        shutil.rmtree(self.config_home, ignore_errors=True)
 
     def __enter__(self):
         return self
