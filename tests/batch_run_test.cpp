@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/figure_fields.h"
+#include "analysis/growth.h"
 #include "batch/batch_format.h"
 #include "shell/app.h"
 #include "shell/program.h"
@@ -56,7 +57,7 @@ struct TypedExample {
         hc.keys.type(keys::kEnter);
         hc.keys.type(keys::kEnter);
         for (const char* figure : {"3", "100", "200", "300", "1000", ".34", "40", ".05", ".06",
-                                   ".07", "60", "1000", "150"})
+                                   ".07", "60", "1600", "240"})
             hc.keys.type_line(figure);
         hc.keys.type_line("y");
         for (const char destination : {'P', 'D'}) {
@@ -109,8 +110,12 @@ TEST(BatchRun, JsonNumbersReadBackToTheSameFloats) {
     const BatchRun batch = run_batch({"--format", "json", kExample});
     ASSERT_EQ(batch.status, 0);
 
-    // The example file holds these figures.
-    const AnalysisData data = testing::three_category_analysis();
+    // The example file holds these figures, with beginning assets of equity
+    // plus the debts and EBIT on them of 0.15, as in the other figures.
+    AnalysisData data = testing::three_category_inputs();
+    data.beginning_assets = 1600;
+    data.ebit = 240;
+    ASSERT_EQ(compute_growth(data), GrowthOutcome::kComputed);
     // Every figure of the table: the inputs, the results, then each category's.
     std::vector<float> expected;
     for (const bool inputs : {true, false})
@@ -291,9 +296,15 @@ TEST(BatchRun, ExplainAddsTheMakeUpAfterTheListingAndWarns) {
     EXPECT_EQ(explained.status, 0);
     ASSERT_TRUE(explained.out.starts_with(plain.out));
     EXPECT_GT(explained.out.size(), plain.out.size());
-    // Assets of 1000 against equity 1000 plus debt 600.
-    EXPECT_TRUE(explained.err.starts_with(kExample + ": warning: ")) << explained.err;
+    // The example's assets are its equity plus its debts: nothing to warn of.
+    EXPECT_EQ(explained.err, "");
     EXPECT_EQ(plain.err, "");
+    // Assets of 900 against equity 500 plus debt 300.
+    std::string unbalanced = kSmall;
+    unbalanced.replace(unbalanced.find("beginning_assets = 800"), 22, "beginning_assets = 900");
+    const BatchRun warned = run({"--explain", "a.txt"}, {{"a.txt", unbalanced}});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_TRUE(warned.err.starts_with("a.txt: warning: beginning assets (900)")) << warned.err;
 }
 
 }  // namespace

@@ -81,16 +81,18 @@ class BatchTest(unittest.TestCase):
         with open(EXAMPLE, "rb") as f:
             done = self.batch("--format", "json", "--explain", "-", stdin=f.read())
         self.assertEqual(done.returncode, 0, done.stderr)
+        # The shipped example is consistent: no warning on its figures.
+        self.assertEqual(done.stderr, b"")
         [report] = json.loads(done.stdout)
         self.assertEqual(report["file"], "-")
         self.assertEqual(report["titles"]["company_name"], "Example Manufacturing Co.")
         growth = report["results"]["growth_rate"]
         self.assertEqual(growth["text"], "0.20")
         typed = {"equity": 1000, "tax_rate": 0.34, "dividends": 40,
-                 "earnings_after_dividends": 60, "beginning_assets": 1000, "ebit": 150}
+                 "earnings_after_dividends": 60, "beginning_assets": 1600, "ebit": 240}
         for name, value in typed.items():
             self.assertEqual(as_float(report["inputs"][name]["value"]), as_float(value), name)
-        self.assertEqual(as_float(report["results"]["eoa"]["value"]), as_float(150 / 1000))
+        self.assertEqual(as_float(report["results"]["eoa"]["value"]), as_float(240 / 1600))
         rates = [as_float(c["interest_rate"]["value"]) for c in report["categories"]]
         self.assertEqual(rates, [as_float(0.05), as_float(0.06), as_float(0.07)])
         self.assertEqual([c["letter"] for c in report["categories"]], ["A", "B", "C"])
