@@ -92,9 +92,12 @@ class Twin:
                 a, b = (self.look(s.screen.buffer[r][c]) for s in self.both)
                 if a != b:
                     return "%d,%d: %r at 80x25, %r at 80x24" % (r + 1, c + 1, a, b)
-        cursors = [(s.cursor(), s.screen.cursor.hidden) for s in self.both]
-        if cursors[0][0][0] <= 24 and cursors[0] != cursors[1]:
-            return "the cursor: %r at 80x25, %r at 80x24" % tuple(cursors)
+        # A hidden cursor's place is wherever the last cell was written.
+        cursors = [None if s.screen.cursor.hidden else s.cursor() for s in self.both]
+        # On row 25 the cursor cannot be shown at 80x24, so it is hidden there.
+        expected = None if cursors[0] and cursors[0][0] == 25 else cursors[0]
+        if cursors[1] != expected:
+            return "the cursor: %r at 80x25, %r at 80x24 (None: hidden)" % tuple(cursors)
         return None
 
     def wait_for(self, predicate, what, timeout=WAIT_S):
