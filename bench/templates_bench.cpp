@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/null_devices.h"
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
 #include "toolkit/figure_format.h"
@@ -40,8 +41,8 @@ BENCHMARK_CAPTURE(BM_ParseFigureReply, refused, std::string_view("1,000"));
 
 namespace {
 
-// Keys for one reply, typed again for every iteration; shows nothing.
-class ReplyKeys : public merivs::KeySource, public merivs::Display, public merivs::PrinterPort {
+// Keys for one reply, typed again for every iteration.
+class ReplyKeys : public merivs::KeySource {
   public:
     explicit ReplyKeys(std::string_view reply) : reply_(reply) {}
     std::string poll_key() override { return {}; }
@@ -53,28 +54,20 @@ class ReplyKeys : public merivs::KeySource, public merivs::Display, public meriv
         return std::string(1, reply_[next_++]);
     }
     void discard_pending() override {}
-    void present(const merivs::Screen&, int, int, bool) override {}
-    void write(std::string_view) override {}
-    void finish() override {}
 
   private:
     std::string_view reply_;
     std::size_t next_ = 0;
 };
 
-class NullFiles : public merivs::FileStore {
-  public:
-    std::optional<merivs::FoundFile> find(std::string_view) override { return std::nullopt; }
-    std::string read_at(const std::string&, std::uint64_t, std::size_t) override { return {}; }
-    void replace_with(const std::string&, const Contents&, Tail) override {}
-};
-
 // A reply typed key by key at a data entry question: line editing, echo,
 // parsing and the line break.
 void BM_ReadFigure(benchmark::State& state, std::string_view reply) {
     ReplyKeys keys(reply);
-    NullFiles files;
-    merivs::Console console(keys, keys, keys, files);
+    merivs::testing::NullDisplay display;
+    merivs::testing::NullPrinter printer;
+    merivs::testing::NullFiles files;
+    merivs::Console console(keys, display, printer, files);
     for (auto _ : state) {
         console.locate(5, 61);
         benchmark::DoNotOptimize(merivs::read_figure(console));
