@@ -95,8 +95,11 @@ TEST(AnalysisFile, BadInputs) {
         {good_file({}, "\n\nequity = 1\n"), 11, "equity is given twice (first on line 1)"},
         {good_file({}, "footnote2 = a\nfootnote2 = b\n"), 10,
          "footnote2 is given twice (first on line 9)"},
-        {"", 0, "equity is missing"},
+        {"", 0,
+         "equity, tax_rate, dividends, earnings_after_dividends, beginning_assets, ebit, debt "
+         "and interest_rate are missing"},
         {good_file({"ebit"}), 0, "ebit is missing"},
+        {good_file({"equity", "ebit"}), 0, "equity and ebit are missing"},
         {good_file({"interest_rate"}), 0, "interest_rate is missing"},
         {good_file({"debt = 1, 2, 3", "interest_rate = 0.1, 0.2"}), 8,
          "interest_rate has 2 figures but debt has 3; give one per debt category"},
@@ -116,7 +119,14 @@ TEST(AnalysisFile, BadInputs) {
         {good_file({"tax_rate = 1.5"}), 2,
          "tax_rate: 1.5 is above 1; a rate is a decimal fraction (0.35 for 35 per cent)"},
         {good_file({"interest_rate = 0.1, 8"}), 8,
-         "interest_rate: 8 is above 1 (category B); a rate is a decimal fraction"},
+         "interest_rate: 8 is above 1 (category B); a rate is a decimal fraction (0.08 for 8 per "
+         "cent)"},
+        // "%" marks a whole number, so 34% is 34.
+        {good_file({"tax_rate = 34%"}), 2,
+         "tax_rate: 34% is above 1; a rate is a decimal fraction (0.34 for 34 per cent)"},
+        {good_file({"tax_rate = 250"}), 2,
+         "tax_rate: 250 is above 1; a rate is a decimal "
+         "fraction (0.35 for 35 per cent)"},
         {good_file({"debt = 1000000000, 1"}), 7,
          "debt: 1000000000 is above 999999999, the largest amount (category A)"},
         {good_file({"equity = 999 999 968"}), 1,
@@ -142,6 +152,35 @@ TEST(AnalysisFile, BadInputs) {
         } catch (const InputError& error) {
             EXPECT_EQ(error.line(), c.line);
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// A CSV table read as an analysis file is told apart by its header: comma-
+// separated cells among which a name a table uses, on the first line that
+// is not blank or a comment.
+TEST(AnalysisFile, ATablesHeaderPointsToTheTableReader) {
+    const std::string hint =
+        "expected name = value; this looks like the header of a CSV table, which --input csv "
+        "reads (or a name ending in .csv)";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"company_name,equity,tax_rate\nA,1,0.3\n", hint},
+        {"\xEF\xBB\xBF# a table\r\n\r\n\"Firm\", \"debt_A\" ,x\r\n", hint},
+        {"x,interest_rate_J\n", hint},
+        {"a,b,c\n", "expected name = value"},
+        {"equity\n", "expected name = value"},
+        {"debt_K,debt_\n", "expected name = value"},
+        {"equity = 1\ncompany_name,equity\n", "expected name = value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_analysis_file(c.text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.what(), c.message) << c.text;
         }
     }
 }

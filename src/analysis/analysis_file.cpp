@@ -72,6 +72,27 @@ std::vector<float> figure_list(const CategoryField& field, std::string_view valu
     return figures;
 }
 
+// A line of comma-separated cells, one of them a name a table's header
+// uses: a name of this file's or a category column (debt_A, ...).
+bool looks_like_table_header(std::string_view line) {
+    if (line.find(',') == std::string_view::npos) return false;
+    for (std::size_t start = 0; start <= line.size();) {
+        const auto comma = std::min(line.find(',', start), line.size());
+        std::string_view cell = trim_blanks(line.substr(start, comma - start));
+        if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+            cell = cell.substr(1, cell.size() - 2);
+        for (const Name& entry : kNames) {
+            const bool category_column = entry.list && cell.size() == entry.name.size() + 2 &&
+                                         cell.starts_with(entry.name) &&
+                                         cell[entry.name.size()] == '_' && cell.back() >= 'A' &&
+                                         cell.back() < 'A' + static_cast<int>(kMaxCategories);
+            if (cell == entry.name || category_column) return true;
+        }
+        start = comma + 1;
+    }
+    return false;
+}
+
 class Reader {
   public:
     Reader() { init_analysis_data(file_.data); }
@@ -87,6 +108,7 @@ class Reader {
     std::array<int, kNames.size()> given_on_{};
     std::optional<std::vector<float>> debts_;
     std::optional<std::vector<float>> rates_;
+    bool read_a_name_ = false;
 };
 
 void Reader::read_line(std::string_view text, int line) {
@@ -94,7 +116,14 @@ void Reader::read_line(std::string_view text, int line) {
     const std::string_view content = trim_blanks(text);
     if (content.empty() || content.front() == '#') return;
     const auto equals = content.find('=');
-    if (equals == std::string_view::npos) fail(line, "expected name = value");
+    if (equals == std::string_view::npos) {
+        if (!read_a_name_ && looks_like_table_header(content))
+            fail(line,
+                 "expected name = value; this looks like the header of a CSV table, which "
+                 "--input csv reads (or a name ending in .csv)");
+        fail(line, "expected name = value");
+    }
+    read_a_name_ = true;
     const std::string_view name = trim_blanks(content.substr(0, equals));
     const std::string_view value = trim_blanks(content.substr(equals + 1));
     if (name.empty()) fail(line, "expected a name before \"=\"");
@@ -135,9 +164,16 @@ void Reader::read_list(const CategoryField& field, std::string_view value, int l
 }
 
 AnalysisFile Reader::finish() {
+    // Every missing name in one message, in the order the file lists them.
+    std::vector<std::string_view> missing;
     for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (!kNames[i].title && given_on_[i] == 0)
-            fail(0, std::string(kNames[i].name) + " is missing");
+        if (!kNames[i].title && given_on_[i] == 0) missing.push_back(kNames[i].name);
+    if (!missing.empty()) {
+        std::string names(missing.front());
+        for (std::size_t i = 1; i < missing.size(); ++i)
+            names += (i + 1 == missing.size() ? " and " : ", ") + std::string(missing[i]);
+        fail(0, names + (missing.size() == 1 ? " is missing" : " are missing"));
+    }
     const std::size_t count = debts_->size();
     file_.data.set_category_count(static_cast<float>(count));
     for (const Category c : file_.data.categories()) {

@@ -41,6 +41,14 @@ std::string plural(std::size_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+// A whole number up to 100 given as a rate is a percentage ("34%" reads as
+// 34): the fraction it stands for is the example to give.
+std::string rate_example(float refused) {
+    if (refused >= 2 && refused <= 100 && refused == std::floor(refused))
+        return figure_text(refused / 100) + " for " + figure_text(refused) + " per cent";
+    return "0.35 for 35 per cent";
+}
+
 float checked_figure(std::string_view name, FigureRole role, std::string_view trimmed,
                      std::string_view shown, std::string_view where, int line) {
     if (trimmed.empty()) fail(line, name, "no figure" + std::string(where));
@@ -53,7 +61,7 @@ float checked_figure(std::string_view name, FigureRole role, std::string_view tr
     if (role == FigureRole::kRate && rate_refused(reply.value))
         fail(line, name,
              std::string(shown) + " is above 1" + std::string(where) +
-                 "; a rate is a decimal fraction (0.35 for 35 per cent)");
+                 "; a rate is a decimal fraction (" + rate_example(reply.value) + ")");
     if (role == FigureRole::kAmount && amount_refused(reply.value))
         fail(line, name,
              amount_refusal(shown, reply.value) + ", the largest amount" + std::string(where));
