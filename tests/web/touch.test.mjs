@@ -134,7 +134,7 @@ describe('the browser edition by touch', () => {
     });
   }
 
-  it('moves the bar to a touched menu row the shorter way, and a second touch chooses it',
+  it('moves the bar to a touched menu row, and a second touch chooses it',
     async () => {
       const page = await browser.open('', SIZES[0]);
       const screens = [];

@@ -422,6 +422,8 @@
   // eslint-disable-next-line no-undef
   const touch = merivsTouch({
     view,
+    columns: COLS,
+    rows: ROWS,
     // The key the keyboard sends for a key name (a KeyboardEvent's key).
     sendKey(name, eventTime) {
       keys.push(keyOf({ key: name }), eventTime);

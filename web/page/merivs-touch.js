@@ -6,7 +6,7 @@
 'use strict';
 
 // eslint-disable-next-line no-unused-vars
-function merivsTouch({ view, sendKey, sendCharacter }) {
+function merivsTouch({ view, columns, rows, sendKey, sendCharacter }) {
   const element = (id) => document.getElementById(id);
   const stage = element('stage');
   const typing = element('typing');
@@ -110,7 +110,7 @@ function merivsTouch({ view, sendKey, sendCharacter }) {
   // The row of the bar when the screen shows the main menu, else 0.
   function menuBarRow() {
     if (!menu.bar || menu.rows.length === 0) return 0;
-    const cell = (row, col) => (row - 1) * 80 + col - 1;
+    const cell = (row, col) => (row - 1) * columns + col - 1;
     const labelShown = (row, label) => Array.from(label).every((character, i) =>
       view.cells[cell(row, menu.labelCol + i) * 3] === character.charCodeAt(0));
     const barOn = (row) => {
@@ -155,8 +155,8 @@ function merivsTouch({ view, sendKey, sendCharacter }) {
   view.canvas.addEventListener('click', (event) => {
     if (!touchPointer || document.body.dataset.state !== 'running') return;
     const box = view.canvas.getBoundingClientRect();
-    const col = Math.floor(((event.clientX - box.left) / box.width) * 80) + 1;
-    const row = Math.floor(((event.clientY - box.top) / box.height) * 25) + 1;
+    const col = Math.floor(((event.clientX - box.left) / box.width) * columns) + 1;
+    const row = Math.floor(((event.clientY - box.top) / box.height) * rows) + 1;
     if (touchMenu(row, col, event.timeStamp)) return;
     if (view.cursor.visible) startTyping();
   });
@@ -169,10 +169,10 @@ function merivsTouch({ view, sendKey, sendCharacter }) {
     if (!force && row === followed.row && col === followed.col) return;
     followed = { row, col };
     const box = view.canvas.parentElement;
-    const width = view.canvas.offsetWidth / 80;
-    const height = view.canvas.offsetHeight / 25;
-    const x = box.offsetLeft + (Math.min(Math.max(col, 1), 80) - 1) * width;
-    const y = box.offsetTop + (Math.min(Math.max(row, 1), 25) - 1) * height;
+    const width = view.canvas.offsetWidth / columns;
+    const height = view.canvas.offsetHeight / rows;
+    const x = box.offsetLeft + (Math.min(Math.max(col, 1), columns) - 1) * width;
+    const y = box.offsetTop + (Math.min(Math.max(row, 1), rows) - 1) * height;
     // Two cells of room beside the cursor, one row above and below it.
     const marginX = 2 * width;
     const marginY = height;
