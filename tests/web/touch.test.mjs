@@ -234,6 +234,24 @@ describe('the browser edition by touch', () => {
       await page.close();
     });
 
+    it('repeats a key of the bar while it is held, as a keyboard does', async () => {
+      const typed = 'abcdefghijklmnop';
+      const page = await atFirstTitle();
+      await typeByTouch(page, typed);
+      const key = await (await page.$('#key-bar button[data-key="Backspace"]')).boundingBox();
+      await page.touchscreen.touchStart(key.x + key.width / 2, key.y + key.height / 2);
+      await new Promise((wait) => setTimeout(wait, 800));
+      await page.touchscreen.touchEnd();
+      await waitForKeyWait(page);
+      const shown = rowsText(await snap(page)).join('\n');
+      const left = [...typed].findIndex((_, i) => !shown.includes(typed.slice(0, i + 1)));
+      const deleted = typed.length - (left < 0 ? typed.length : left);
+      assert.ok(deleted >= 2, `${deleted} characters deleted`);
+      assertSameScreens([await snap(page)],
+        firstTitle(`text:${typed}`, ...Array(deleted).fill('Backspace')));
+      await page.close();
+    });
+
     it('ends the line on the keyboard\'s line break', async () => {
       const page = await atFirstTitle();
       await typeByTouch(page, 'Acme');

@@ -424,12 +424,13 @@
     view,
     columns: COLS,
     rows: ROWS,
-    // The key the keyboard sends for a key name (a KeyboardEvent's key).
+    // The key the keyboard sends for a key name (a KeyboardEvent's key),
+    // while the program runs.
     sendKey(name, eventTime) {
-      keys.push(keyOf({ key: name }), eventTime);
+      if (document.body.dataset.state === 'running') keys.push(keyOf({ key: name }), eventTime);
     },
     sendCharacter(character, eventTime) {
-      keys.push(character.codePointAt(0), eventTime);
+      if (document.body.dataset.state === 'running') keys.push(character.codePointAt(0), eventTime);
     },
   });
   let listingUrl = null;

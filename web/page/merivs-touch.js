@@ -26,6 +26,7 @@ function merivsTouch({ view, columns, rows, sendKey, sendCharacter }) {
     document.body.classList.toggle('keys-shown', shown);
     toggle.setAttribute('aria-pressed', String(shown));
   }
+  const isFunctionKey = (name) => /^F\d+$/.test(name ?? '');
   function showFunctionKeys(shown) {
     functionKeys.hidden = !shown;
     mainKeys.hidden = shown;
@@ -36,18 +37,49 @@ function merivsTouch({ view, columns, rows, sendKey, sendCharacter }) {
   // A key of the bar must not take the focus from the typing box, or the
   // device's keyboard would close at every arrow.
   keyBar.addEventListener('mousedown', (event) => event.preventDefault());
+  keyBar.addEventListener('contextmenu', (event) => event.preventDefault());
   keyBar.addEventListener('click', (event) => {
     const button = event.target.closest('button');
     if (!button) return;
     if (button.id === 'fn-key') showFunctionKeys(true);
     else if (button.id === 'fn-back') showFunctionKeys(false);
     else if (button.id === 'keyboard-key') toggleTyping();
-    else if (button.dataset.key) {
-      if (button.dataset.key.startsWith('F')) showFunctionKeys(false);
-      sendKey(button.dataset.key, event.timeStamp);
-      startTypingAfresh();
-    }
+    // After the finger has left an F key, so that its click lands on it.
+    else if (isFunctionKey(button.dataset.key)) showFunctionKeys(false);
   });
+
+  // A key acts when it goes down, as a keyboard's does. Held, a key that
+  // moves or deletes repeats, after REPEAT_DELAY_MS every REPEAT_INTERVAL_MS;
+  // the others act once, so that a long touch does not run through screens.
+  const REPEAT_DELAY_MS = 500;
+  const REPEAT_INTERVAL_MS = 50;
+  const REPEATING = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Backspace',
+    'Delete']);
+  let repeatTimer = 0;
+  function stopRepeating() {
+    window.clearTimeout(repeatTimer);
+    window.clearInterval(repeatTimer);
+    repeatTimer = 0;
+  }
+  function press(name, timeStamp) {
+    sendKey(name, timeStamp);
+    startTypingAfresh();
+  }
+  keyBar.addEventListener('pointerdown', (event) => {
+    const button = event.target.closest('button[data-key]');
+    stopRepeating();
+    if (!button || event.button !== 0) return;
+    const name = button.dataset.key;
+    press(name, event.timeStamp);
+    if (!REPEATING.has(name)) return;
+    repeatTimer = window.setTimeout(() => {
+      repeatTimer = window.setInterval(() => press(name, performance.now()), REPEAT_INTERVAL_MS);
+    }, REPEAT_DELAY_MS);
+  });
+  for (const type of ['pointerup', 'pointercancel', 'pointerout']) {
+    keyBar.addEventListener(type, stopRepeating);
+  }
+  window.addEventListener('blur', stopRepeating);
 
   // Typing by touch. The device's keyboard types into the hidden box, which
   // holds what was typed since it was last emptied; each change of it is
