@@ -1,6 +1,10 @@
 """scripts/install-deps calls apt-get directly as root and through sudo as
 anyone else, against stand-ins for apt-get and sudo that only log their calls.
-The ordinary-user cases run as nobody, so they need a root test run."""
+The ordinary-user cases run as nobody, so they need a root test run.
+
+Every case runs a copy of the script in a temporary folder of its own that
+anyone may enter: the clone may sit in a folder only its owner can reach
+(mktemp -d, /root, a home of mode 0700), where nobody could not read it."""
 
 import os
 import shutil
@@ -16,8 +20,13 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 
 class InstallDepsTest(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="merivs-install-deps-")
+        # /tmp is open to every user; a TMPDIR may not be.
+        root = "/tmp" if os.path.isdir("/tmp") else None
+        self.dir = tempfile.mkdtemp(prefix="merivs-install-deps-", dir=root)
         os.chmod(self.dir, 0o777)
+        self.script = os.path.join(self.dir, "install-deps")
+        shutil.copy(SCRIPT, self.script)
+        os.chmod(self.script, 0o755)
         self.bin = os.path.join(self.dir, "bin")
         os.mkdir(self.bin)
         os.chmod(self.bin, 0o755)
@@ -36,7 +45,7 @@ class InstallDepsTest(unittest.TestCase):
         os.chmod(path, 0o755)
 
     def run_script(self, *args, as_nobody=False):
-        command = ["/bin/sh", SCRIPT, *args]
+        command = ["/bin/sh", self.script, *args]
         if as_nobody:
             command = [shutil.which("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
         result = subprocess.run(command, env={"PATH": self.bin}, capture_output=True, text=True)
