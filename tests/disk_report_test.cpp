@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "analysis/growth.h"
 #include "reports/report_pages.h"
 #include "support/headless.h"
 #include "support/report_example.h"
@@ -119,20 +124,149 @@ TEST_F(DiskReport, ExistingLongerFileIsCutToTheReport) {
     EXPECT_EQ(contents("report.txt"), expected_file(16));
 }
 
-TEST_F(DiskReport, RowsFollowTheCountRoundedHalfToEven) {
-    data.set_category_count(2.5f);
-    run("two.txt");
-    EXPECT_EQ(contents("two.txt").size(), 2u * 16 * 81);
-    EXPECT_EQ(report_file_rows(data), 16);
+TEST_F(DiskReport, RowsFollowTheCountRoundedHalfToEvenAndHoldTheLastFootnote) {
+    const struct {
+        float count;
+        int rows;
+    } cases[] = {
+        {3, 16},
+        {10, 23},
+        {1.4f, 14},
+        {2.5f, 16},  // 13 + 2.5 rounded to the even neighbour
+        // The second footnote stands on row k + 13, one below 13 + count
+        // (k = 1 for a count of 0, 4 for 3.5): the pages grow to hold it.
+        {0, 14},
+        {3.5f, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        data.set_category_count(c.count);
+        EXPECT_EQ(report_file_rows(data, titles), c.rows);
+        run("report.txt");
+        const std::string file = contents("report.txt");
+        EXPECT_EQ(file.size(), 2u * static_cast<std::size_t>(c.rows) * 81);
+        EXPECT_NE(file.find("Unaudited"), std::string::npos);
+    }
+}
 
-    // Before any data entry: 13 rows, so the second footnote (row 14) is left out.
-    init_analysis_data(data);
-    EXPECT_EQ(report_file_rows(data), 13);
-    run("none.txt");
-    const std::string file = contents("none.txt");
-    ASSERT_EQ(file.size(), 2u * 13 * 81);
-    EXPECT_NE(file.find("Figures in dollars"), std::string::npos);
-    EXPECT_EQ(file.find("Unaudited"), std::string::npos);
+// A title in `length` characters that tells where each of them stands.
+std::string long_title(std::string_view name, std::size_t length) {
+    std::string title;
+    for (int n = 0; title.size() < length; ++n)
+        title += std::string(name) + std::to_string(n) + " ";
+    title.resize(length);
+    return title;
+}
+
+// Each page of a report file as one text, its rows run together.
+std::vector<std::string> file_pages(const std::string& file, int rows) {
+    std::vector<std::string> pages(2);
+    for (int row = 0; row < 2 * rows; ++row) {
+        const std::string line = file.substr(static_cast<std::size_t>(row) * 81, 81);
+        EXPECT_EQ(line.substr(0, 2), "\r\n");
+        EXPECT_EQ(line.find_first_of("\r\n", 2), std::string::npos);
+        pages[static_cast<std::size_t>(row / rows)] += line.substr(2);
+    }
+    return pages;
+}
+
+TEST_F(DiskReport, LongTitlesReachTheFileWholeAndPushNoLineOut) {
+    const struct {
+        std::size_t length;
+        float count;
+    } cases[] = {{100, 3}, {200, 3}, {255, 3}, {100, 10}, {200, 10}, {255, 10}, {80, 3}, {80, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " characters, " + std::to_string(c.count) +
+                     " categories");
+        data = testing::three_category_analysis();
+        data.set_category_count(c.count);
+        titles = {long_title("company", c.length), long_title("subtitle", c.length),
+                  long_title("first", c.length), long_title("second", c.length)};
+        run("report.txt");
+        const std::string file = contents("report.txt");
+        const int rows = report_file_rows(data, titles);
+        EXPECT_GE(rows, 13 + static_cast<int>(c.count));
+        ASSERT_EQ(file.size(), 2u * static_cast<std::size_t>(rows) * 81);
+
+        const std::vector<std::string> pages = file_pages(file, rows);
+        for (const std::string* title : {&titles.company_name, &titles.subtitle})
+            EXPECT_NE(pages[0].find(*title), std::string::npos) << *title;
+        for (const std::string* title : {&titles.footnote1, &titles.footnote2})
+            EXPECT_NE(pages[1].find(*title), std::string::npos) << *title;
+        for (const Category category : data.categories()) {
+            const std::string letter(1, category.letter);
+            EXPECT_NE(pages[0].find("Int Rate " + letter), std::string::npos) << letter;
+            EXPECT_NE(pages[1].find("Debt " + letter + " to Equity Ratio"), std::string::npos)
+                << letter;
+        }
+        for (const char* label : {"Tax Rate", "Sustainable Growth Rate"})
+            EXPECT_NE((pages[0] + pages[1]).find(label), std::string::npos) << label;
+    }
+}
+
+TEST_F(DiskReport, TitleOfEightyCharactersWrapsBeforeColumnEighty) {
+    titles.subtitle = long_title("subtitle", 80);
+    run("report.txt");
+    const std::string file = contents("report.txt");
+    // The screen puts it in columns 1..80 of row 5, after the blanks up to
+    // column 5 on row 4; the file has its 80th character on row 6, and one
+    // row more on each page for the categories pushed down.
+    ASSERT_EQ(file.size(), 2u * 17 * 81);
+    const auto row = [&](int r) {
+        return file.substr(static_cast<std::size_t>(r - 1) * 81 + 2, 79);
+    };
+    EXPECT_EQ(row(5), titles.subtitle.substr(0, 79));
+    EXPECT_EQ(row(6), Columns().at(1, titles.subtitle.substr(79)).padded(79));
+    EXPECT_EQ(row(8).substr(4, 6), "Equity");
+    EXPECT_EQ(row(17).substr(7, 10), "Int Rate C");
+}
+
+// Today's file is the screen's rows 1..13 + count, columns 1..79: where every
+// title stays on its row and above that row, the file keeps those bytes.
+TEST_F(DiskReport, ReportsWhoseTitlesFitKeepTheScreensBytes) {
+    std::mt19937 random(1990);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Any character of the report's set but the control codes and the line breaks.
+    const auto title = [&](int longest) {
+        std::string text(static_cast<std::size_t>(pick(0, 1) == 0 ? 0 : pick(1, longest)), ' ');
+        for (char& c : text) {
+            c = static_cast<char>(pick(32, 254));
+            if (c == 127) c = '~';
+        }
+        return text;
+    };
+    int compared = 0;
+    for (int n = 0; n < 300; ++n) {
+        data = AnalysisData();
+        data.set_category_count(static_cast<float>(pick(0, 20)) / 2.0f);
+        for (const Category c : data.categories()) {
+            data.debt[c.index()] = static_cast<float>(pick(0, 1'000'000)) / 4.0f;
+            data.interest_rate[c.index()] = static_cast<float>(pick(0, 200)) / 1000.0f;
+        }
+        data.equity = static_cast<float>(pick(0, 10'000'000));
+        data.tax_rate = static_cast<float>(pick(0, 60)) / 100.0f;
+        data.dividends = static_cast<float>(pick(0, 100'000));
+        data.earnings_after_dividends = static_cast<float>(pick(-100'000, 1'000'000));
+        data.beginning_assets = static_cast<float>(pick(0, 20'000'000));
+        data.ebit = static_cast<float>(pick(-1'000'000, 5'000'000));
+        if (compute_growth(data) != GrowthOutcome::kComputed) continue;
+        // "For " and the company name end by column 79, the others too.
+        titles = {title(71), title(75), title(75), title(75)};
+
+        const int today = static_cast<int>(std::lrint(13.0f + data.category_count()));
+        const std::string screen = expected_file(today);
+        const std::string file = report_file_bytes(data, titles);
+        // The second footnote may stand below row 13 + count (see above).
+        if (screen.find(titles.footnote2) == std::string::npos) {
+            EXPECT_EQ(file.size(), 2u * static_cast<std::size_t>(today + 1) * 81);
+            continue;
+        }
+        ASSERT_EQ(file, screen) << n;
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
 }
 
 // The messages themselves are the file store's (see file_store_test).

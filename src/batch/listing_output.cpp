@@ -9,7 +9,6 @@
 #include "reports/report_pages.h"
 #include "toolkit/cp437.h"
 #include "toolkit/devices.h"
-#include "toolkit/offscreen_console.h"
 #include "toolkit/printer_stream.h"
 
 namespace merivs {
@@ -60,10 +59,7 @@ std::string listing_output(const BatchItem& item, bool explain, bool crlf) {
 }
 
 std::string disk_output(const BatchItem& item) {
-    OffscreenConsole offscreen;
-    // The colours the disk report draws its pages in.
-    offscreen.console().set_color(kPanelFace);
-    return report_file_bytes(offscreen.console(), item.data, report_titles(item.titles));
+    return report_file_bytes(item.data, report_titles(item.titles));
 }
 
 }  // namespace merivs

@@ -1,11 +1,15 @@
 #include "reports/disk_report.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include "analysis/analysis_data.h"
 #include "analysis/report_titles.h"
 #include "reports/report_pages.h"
+#include "reports/text_page.h"
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
 #include "toolkit/failure.h"
@@ -20,50 +24,72 @@ namespace merivs {
 namespace {
 
 constexpr const char* kFooter = "DISK REPORT";
-constexpr int kCopiedCols = 79;
+// The file keeps columns 1..79 of each row, so its pages are drawn 79
+// columns wide: a text that would reach column 80 wraps before it.
+constexpr int kFileCols = 79;
 
-// Row by row: CR LF, then the characters of columns 1..79.
-void copy_page(Console& console, int rows, std::string& copy) {
-    for (int row = 1; row <= rows; ++row) {
-        copy += "\r\n";
-        for (int col = 1; col <= kCopiedCols; ++col) {
-            console.locate(row, col);
-            copy.push_back(static_cast<char>(console.char_at(row, col)));
-        }
-    }
+using FilePages = std::array<TextPage, 2>;
+
+FilePages draw_file_pages(const AnalysisData& data, const ReportTitles& titles) {
+    FilePages pages{TextPage(kFileCols), TextPage(kFileCols)};
+    for (int page = 1; page <= 2; ++page)
+        draw_report_page(pages[static_cast<std::size_t>(page - 1)], page, PageForm::kDisk, data,
+                         titles);
+    return pages;
 }
 
-// Opens the file, draws and copies both pages, and writes the copy; throws
-// Failure when the file cannot be opened or written.
-void capture_report_file(Console& console, const std::string& file_name, const AnalysisData& data,
-                         const ReportTitles& titles) {
-    console.files().replace_with(
-        file_name, [&] { return report_file_bytes(console, data, titles); }, FileStore::Tail::kCut);
-}
-
-}  // namespace
-
-std::string report_file_bytes(Console& console, const AnalysisData& data,
-                              const ReportTitles& titles) {
-    std::string copy;
-    for (int page = 1; page <= 2; ++page) {
-        draw_report_page(console, page, PageForm::kDisk, data, titles);
-        copy_page(console, report_file_rows(data), copy);
-    }
-    return copy;
-}
-
-int report_file_rows(const AnalysisData& data) {
-    // Laid out with every title line, so that the rows do not hang on which are there.
+// The rows the longer page spans when every title line is there and none
+// wraps, its category lines counted as the category count as typed: 13
+// plus the count, rounded to the nearest whole number, halves to the even
+// one.
+int unwrapped_rows(const AnalysisData& data) {
     ReportTitles every_title;
     for (const TitleField& field : kTitleFields) every_title.*field.text = "-";
     int longest = 0;
-    for (int page = 1; page <= 2; ++page)
-        longest = std::max(longest, report_page_rows(page, PageForm::kDisk, data, every_title));
+    for (const TextPage& page : draw_file_pages(data, every_title))
+        longest = std::max(longest, page.rows_used());
     const int without_categories = longest - report_category_count(data);
     // The default rounding mode takes halves to the even neighbour.
     return static_cast<int>(
         std::lrint(static_cast<float>(without_categories) + data.category_count()));
+}
+
+int file_rows(const AnalysisData& data, const FilePages& pages) {
+    return std::max({unwrapped_rows(data), pages[0].rows_used(), pages[1].rows_used()});
+}
+
+// Opens the file, draws the pages, and writes them; throws Failure when the
+// file cannot be opened or written.
+void capture_report_file(Console& console, const std::string& file_name, const AnalysisData& data,
+                         const ReportTitles& titles) {
+    console.files().replace_with(
+        file_name,
+        [&] {
+            // The screen is left showing page 2, as the report leaves it.
+            draw_report_page(console, 2, PageForm::kDisk, data, titles);
+            return report_file_bytes(data, titles);
+        },
+        FileStore::Tail::kCut);
+}
+
+}  // namespace
+
+int report_file_rows(const AnalysisData& data, const ReportTitles& titles) {
+    return file_rows(data, draw_file_pages(data, titles));
+}
+
+std::string report_file_bytes(const AnalysisData& data, const ReportTitles& titles) {
+    const FilePages pages = draw_file_pages(data, titles);
+    const int rows = file_rows(data, pages);
+    std::string file;
+    file.reserve(2 * static_cast<std::size_t>(rows) * (2 + kFileCols));
+    for (const TextPage& page : pages) {
+        for (int row = 1; row <= rows; ++row) {
+            file += "\r\n";
+            file += page.row(row);
+        }
+    }
+    return file;
 }
 
 void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,

@@ -9,21 +9,20 @@ struct AnalysisData;
 struct ReportTitles;
 struct UserColors;
 
-// The number of screen rows each page gives the report file: the rows the
-// longer page spans with every title line, its category lines counted as
-// the category count (13 plus the count), rounded to the nearest whole
-// number, halves to the even one.
-int report_file_rows(const AnalysisData& data);
+// The rows each page of the report file has: 13 plus the category count,
+// rounded to the nearest whole number, halves to the even one (the rows the
+// longer page spans with every title line and none wrapped), or more, as
+// many as either page really uses when long titles wrap.
+int report_file_rows(const AnalysisData& data, const ReportTitles& titles);
 
-// The bytes of the report file: both pages drawn on `console` in its
-// current colours, each page's rows copied as CR LF and columns 1..79.
-std::string report_file_bytes(Console& console, const AnalysisData& data,
-                              const ReportTitles& titles);
+// The bytes of the report file: both pages drawn 79 columns wide, so that
+// a title wraps before column 80, each page's rows as CR LF and columns
+// 1..79.
+std::string report_file_bytes(const AnalysisData& data, const ReportTitles& titles);
 
-// Asks a file name, draws both report pages in 0 on 7 and writes their
-// rows into that file: per row CR LF and the characters of columns 1..79.
-// A file that cannot be written is reported in a notice panel and keeps
-// its old contents.
+// Asks a file name and writes the report file's bytes into that file,
+// leaving page 2 on the screen in 0 on 7. A file that cannot be written is
+// reported in a notice panel and keeps its old contents.
 void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,
                     const UserColors& colors);
 

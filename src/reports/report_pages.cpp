@@ -7,6 +7,7 @@
 #include "analysis/analysis_data.h"
 #include "analysis/figure_fields.h"
 #include "analysis/report_titles.h"
+#include "reports/text_page.h"
 #include "toolkit/console.h"
 #include "toolkit/figure_format.h"
 #include "toolkit/printer_stream.h"
@@ -222,48 +223,51 @@ int report_category_count(const AnalysisData& data) {
     return data.category_count() <= 1.0f ? 1 : category_limit(data);
 }
 
-int report_page_rows(int page, PageForm form, const AnalysisData& data,
-                     const ReportTitles& titles) {
-    const Lines lines =
-        page == 1 ? page1_lines(form, data, titles) : page2_lines(form, data, titles);
-    int row = 1;
-    int last_row = 0;
-    for (const Line& line : lines) {
-        if (line.start == Line::Start::kPosition) row = line.row;
-        last_row = row;
-        if (line.line_break) ++row;
-    }
-    return last_row;
-}
+namespace {
 
-void draw_report_page(Console& console, int page, PageForm form, const AnalysisData& data,
-                      const ReportTitles& titles) {
-    console.clear_screen();
-    const Lines lines =
-        page == 1 ? page1_lines(form, data, titles) : page2_lines(form, data, titles);
+// The lines on the console or on a text page, which place text alike.
+template <typename Surface>
+void draw_lines(Surface& surface, const Lines& lines) {
     for (const Line& line : lines) {
         switch (line.start) {
             case Line::Start::kCursor:
                 break;
             case Line::Start::kColumn:
-                console.locate(std::nullopt, line.col);
+                surface.locate(std::nullopt, line.col);
                 break;
             case Line::Start::kTab:
-                console.tab_to(line.col);
+                surface.tab_to(line.col);
                 break;
             case Line::Start::kPosition:
-                console.locate(line.row, line.col);
+                surface.locate(line.row, line.col);
                 break;
         }
         for (const Piece& piece : line.pieces) {
             if (piece.figure) {
-                console.put_run(piece.text);
+                surface.put_run(piece.text);
             } else {
-                console.put_text(piece.text);
+                surface.put_text(piece.text);
             }
         }
-        if (line.line_break) console.line_break();
+        if (line.line_break) surface.line_break();
     }
+}
+
+Lines page_lines(int page, PageForm form, const AnalysisData& data, const ReportTitles& titles) {
+    return page == 1 ? page1_lines(form, data, titles) : page2_lines(form, data, titles);
+}
+
+}  // namespace
+
+void draw_report_page(Console& console, int page, PageForm form, const AnalysisData& data,
+                      const ReportTitles& titles) {
+    console.clear_screen();
+    draw_lines(console, page_lines(page, form, data, titles));
+}
+
+void draw_report_page(TextPage& text_page, int page, PageForm form, const AnalysisData& data,
+                      const ReportTitles& titles) {
+    draw_lines(text_page, page_lines(page, form, data, titles));
 }
 
 void print_report_lines(PrinterStream& printer, const AnalysisData& data,

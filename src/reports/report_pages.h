@@ -4,6 +4,7 @@ namespace merivs {
 
 class Console;
 class PrinterStream;
+class TextPage;
 struct AnalysisData;
 struct ReportTitles;
 
@@ -21,8 +22,9 @@ int report_category_count(const AnalysisData& data);
 void draw_report_page(Console& console, int page, PageForm form, const AnalysisData& data,
                       const ReportTitles& titles);
 
-// The row the last line of a page stands on when no line wraps.
-int report_page_rows(int page, PageForm form, const AnalysisData& data, const ReportTitles& titles);
+// The same page on `text_page`, as it comes: a text page never scrolls.
+void draw_report_page(TextPage& text_page, int page, PageForm form, const AnalysisData& data,
+                      const ReportTitles& titles);
 
 // The lines of both pages as one continuous listing on the printer stream.
 void print_report_lines(PrinterStream& printer, const AnalysisData& data,
