@@ -273,7 +273,8 @@ describe('the browser edition by touch', () => {
       await tapKey(page, 'F1');
       await (await page.$('#fn-key')).tap();
       await assertFits(page, 'the function keys');
-      await page.screenshot({ path: join(artifacts, `touch-${NARROWEST.width}x${NARROWEST.height}.png`) });
+      const shot = `touch-${NARROWEST.width}x${NARROWEST.height}.png`;
+      await page.screenshot({ path: join(artifacts, shot) });
       await (await page.$('#turn-hint-close')).tap();
       assert.equal(await page.$eval('#turn-hint', (hint) => hint.hidden), true);
       await page.evaluate(() => {

@@ -203,20 +203,27 @@ function merivsTouch({ view, columns, rows, sendKey, sendCharacter }) {
     const box = view.canvas.parentElement;
     const width = view.canvas.offsetWidth / columns;
     const height = view.canvas.offsetHeight / rows;
-    const x = box.offsetLeft + (Math.min(Math.max(col, 1), columns) - 1) * width;
-    const y = box.offsetTop + (Math.min(Math.max(row, 1), rows) - 1) * height;
+    // The cursor's cell; one waiting past the last column stands on it.
+    const cellX = (Math.min(Math.max(col, 1), columns) - 1) * width;
+    const cellY = (Math.min(Math.max(row, 1), rows) - 1) * height;
+    const [x, y] = [box.offsetLeft + cellX, box.offsetTop + cellY];
     // Two cells of room beside the cursor, one row above and below it.
-    const marginX = 2 * width;
-    const marginY = height;
+    const [marginX, marginY] = [2 * width, height];
     let left = stage.scrollLeft;
     let top = stage.scrollTop;
     if (x - marginX < left) left = x - marginX;
-    else if (x + width + marginX > left + stage.clientWidth) left = x + width + marginX - stage.clientWidth;
+    else if (x + width + marginX > left + stage.clientWidth) {
+      left = x + width + marginX - stage.clientWidth;
+    }
     if (y - marginY < top) top = y - marginY;
-    else if (y + height + marginY > top + stage.clientHeight) top = y + height + marginY - stage.clientHeight;
-    if (left !== stage.scrollLeft || top !== stage.scrollTop) stage.scrollTo({ left, top, behavior: 'smooth' });
-    typing.style.left = `${(col - 1) * width}px`;
-    typing.style.top = `${(row - 1) * height}px`;
+    else if (y + height + marginY > top + stage.clientHeight) {
+      top = y + height + marginY - stage.clientHeight;
+    }
+    if (left !== stage.scrollLeft || top !== stage.scrollTop) {
+      stage.scrollTo({ left, top, behavior: 'smooth' });
+    }
+    typing.style.left = `${cellX}px`;
+    typing.style.top = `${cellY}px`;
     typing.style.width = `${width}px`;
     typing.style.height = `${height}px`;
   }
@@ -233,8 +240,8 @@ function merivsTouch({ view, columns, rows, sendKey, sendCharacter }) {
   portrait.addEventListener('change', updateTurnHint);
 
   return {
-    setMenu(rows, labels, labelCol, bar) {
-      Object.assign(menu, { rows, labels, labelCol, bar });
+    setMenu(menuRows, labels, labelCol, bar) {
+      Object.assign(menu, { rows: menuRows, labels, labelCol, bar });
     },
     // A key reached the program from a keyboard.
     keyPressed() {
