@@ -29,10 +29,14 @@ float WhatIfInput::of(const AnalysisData& data) const {
 }
 
 std::vector<WhatIfInput> what_if_inputs(const AnalysisData& data) {
+    return what_if_inputs(category_limit(data));
+}
+
+std::vector<WhatIfInput> what_if_inputs(int categories) {
     std::vector<WhatIfInput> inputs;
     for (const ScalarField& field : kScalarFields)
         if (field.input()) inputs.push_back({&field, nullptr, 0});
-    for (const Category c : data.categories())
+    for (const Category c : categories_up_to(categories))
         for (const CategoryField& field : kCategoryFields)
             if (field.input()) inputs.push_back({nullptr, &field, c.number});
     return inputs;

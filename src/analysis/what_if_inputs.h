@@ -30,6 +30,8 @@ struct WhatIfInput {
 // Every input of `data` in the order the outputs list them: the six scalar
 // figures, then each category's debt and interest rate.
 std::vector<WhatIfInput> what_if_inputs(const AnalysisData& data);
+// The same for categories 1 .. `categories`.
+std::vector<WhatIfInput> what_if_inputs(int categories);
 
 // The input a table's header would name so, up to category J; none for any
 // other name.

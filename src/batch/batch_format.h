@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,12 +14,22 @@ namespace merivs {
 
 struct BatchItem;
 
+// The what-if views asked for: the levers for a target growth rate, and
+// the sensitivity of the growth rate to each input.
+struct WhatIfOptions {
+    std::optional<float> target;
+    bool sensitivity = false;
+
+    bool any() const { return target.has_value() || sensitivity; }
+};
+
 // What a run's output is made with: the options that change it, and what
 // the first pass found in the inputs.
 struct BatchWriterSettings {
     bool crlf = false;     // CR LF line ends instead of LF
     bool explain = false;  // the make-up of the growth rate, and warnings
-    int categories = 0;    // the most categories any analysis or table header has
+    WhatIfOptions what_if;
+    int categories = 0;  // the most categories any analysis or table header has
     // The tables' own columns, each name once, in the order they first come.
     std::vector<std::string> extra_columns;
 };
@@ -62,6 +73,7 @@ struct BatchFormat {
     std::string_view description;  // its line in --help
     bool takes_crlf = false;
     bool takes_explain = false;
+    bool takes_what_if = false;  // --target and --sensitivity
     // Why the options that change the items do not go with it, when its
     // bytes are fixed by something else: "whose bytes are the disk report's".
     std::string_view fixed_because;

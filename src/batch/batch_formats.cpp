@@ -6,6 +6,7 @@
 #include "batch/csv_output.h"
 #include "batch/json_output.h"
 #include "batch/listing_output.h"
+#include "batch/svg_output.h"
 
 namespace merivs {
 
@@ -23,7 +24,7 @@ class ListingWriter : public BatchWriter {
             out += settings_.crlf ? "\r\n" : "\n";
             return;
         }
-        out += listing_output(item, settings_.explain, settings_.crlf);
+        out += listing_output(item, settings_.explain, settings_.crlf, settings_.what_if);
     }
 
   private:
@@ -49,7 +50,7 @@ class JsonArrayWriter : public BatchWriter {
         // Every object after a comma; the first one written loses it.
         out += ",\n  ";
         json_object(out, item, settings_.extra_columns, settings_.explain,
-                    JsonWriter::Layout::kIndented);
+                    JsonWriter::Layout::kIndented, settings_.what_if);
     }
     void hand_on(std::string_view items, ByteOutput& out) override {
         if (!items.empty() && !started_) {
@@ -70,7 +71,7 @@ class JsonLinesWriter : public BatchWriter {
     explicit JsonLinesWriter(const BatchWriterSettings& settings) : settings_(settings) {}
     void item(std::string& out, const BatchItem& item) const override {
         json_object(out, item, settings_.extra_columns, settings_.explain,
-                    JsonWriter::Layout::kOneLine);
+                    JsonWriter::Layout::kOneLine, settings_.what_if);
         out += '\n';
     }
 
@@ -114,6 +115,7 @@ const std::array kFormats{
                 .description = "the printer report, LF line ends (the default)",
                 .takes_crlf = true,
                 .takes_explain = true,
+                .takes_what_if = true,
                 .fixed_because = "",
                 .sizes = kReportSizes,
                 .make_writer = make<ListingWriter>},
@@ -121,6 +123,7 @@ const std::array kFormats{
                 .description = "the bytes of the disk report",
                 .takes_crlf = false,
                 .takes_explain = false,
+                .takes_what_if = false,
                 .fixed_because = "whose bytes are the disk report's",
                 .sizes = kReportSizes,
                 .make_writer = make<DiskWriter>},
@@ -128,6 +131,7 @@ const std::array kFormats{
                 .description = "every input and result, as numbers and as report text",
                 .takes_crlf = false,
                 .takes_explain = true,
+                .takes_what_if = true,
                 .fixed_because = "",
                 .sizes = kReportSizes,
                 .make_writer = make<JsonArrayWriter>},
@@ -135,6 +139,7 @@ const std::array kFormats{
                 .description = "the same, one object per line",
                 .takes_crlf = false,
                 .takes_explain = true,
+                .takes_what_if = true,
                 .fixed_because = "",
                 .sizes = kReportSizes,
                 .make_writer = make<JsonLinesWriter>},
@@ -142,9 +147,18 @@ const std::array kFormats{
                 .description = "a header row and one row per analysis",
                 .takes_crlf = true,
                 .takes_explain = true,
+                .takes_what_if = true,
                 .fixed_because = "",
                 .sizes = kRowSizes,
                 .make_writer = make<CsvWriter>},
+    BatchFormat{.name = "svg",
+                .description = "one picture: an analysis's terms, or many growth rates",
+                .takes_crlf = false,
+                .takes_explain = false,
+                .takes_what_if = true,
+                .fixed_because = "",
+                .sizes = kRowSizes,
+                .make_writer = make_svg_writer},
 };
 
 }  // namespace

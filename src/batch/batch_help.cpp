@@ -13,9 +13,10 @@ std::string batch_synopsis() {
         formats += format.name;
     }
     return "       merivs --batch [--format " + formats +
-           "] [--crlf] [--explain]\n"
-           "                      [--jobs N] [--keep-going] [--input auto|analysis|csv]\n"
-           "                      [--separator ,|;|tab] FILE...\n";
+           "] [--crlf]\n"
+           "                      [--explain] [--target G] [--sensitivity]\n"
+           "                      [--set NAME=FIGURE]... [--jobs N] [--keep-going]\n"
+           "                      [--input auto|analysis|csv] [--separator ,|;|tab] FILE...\n";
 }
 
 std::string batch_help() {
@@ -36,6 +37,12 @@ std::string batch_help() {
             batch_format_list(&BatchFormat::takes_crlf, " and ") + ")\n";
     help +=
         "  --explain         how the growth rate is made up, and warnings on the inputs\n"
+        "  --set NAME=FIGURE\n"
+        "                    every analysis with this input replaced (tax_rate, debt_B)\n"
+        "  --target G        the figure of each input that gives growth rate G (0.12 for\n"
+        "                    12 per cent), every other input as it is\n"
+        "  --sensitivity     the growth rate with each input a tenth lower and higher,\n"
+        "                    and its elasticity\n"
         "  --jobs N          threads to compute on (default: one per core)\n"
         "  --keep-going      a bad FILE or row does not stop the run: it is written in\n"
         "                    its place with its error (status 1)\n"

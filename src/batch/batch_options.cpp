@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "toolkit/figure_text.h"
+
 namespace merivs {
 
 namespace {
@@ -49,6 +51,24 @@ unsigned jobs_named(std::string_view text) {
         throw InputError("--jobs takes a number of threads from 1 to 1024, not \"" +
                          std::string(text) + "\"");
     return jobs;
+}
+
+float target_named(std::string_view text) {
+    const FigureReply reply = read_figure_text(text);
+    if (reply.outcome != FigureReply::Outcome::kFigure)
+        throw InputError(
+            "--target takes a growth rate as a decimal fraction (0.12 for 12 per "
+            "cent), not \"" +
+            std::string(text) + "\"");
+    return reply.value;
+}
+
+ScenarioSetting setting_named(std::string_view text) {
+    try {
+        return read_scenario_setting(text);
+    } catch (const InputError& error) {
+        throw InputError(std::string("--set: ") + error.what());
+    }
 }
 
 char separator_named(std::string_view name) {
@@ -104,6 +124,12 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
             options.jobs = jobs_named(*jobs);
         } else if (const auto separator = value_of(i, "--separator", "a separator")) {
             options.separator = separator_named(*separator);
+        } else if (const auto setting = value_of(i, "--set", "NAME=FIGURE")) {
+            options.scenario.push_back(setting_named(*setting));
+        } else if (const auto target = value_of(i, "--target", "a growth rate")) {
+            options.what_if.target = target_named(*target);
+        } else if (arg == "--sensitivity") {
+            options.what_if.sensitivity = true;
         } else if (arg == "--keep-going") {
             options.keep_going = true;
         } else if (arg == "--crlf") {
@@ -122,6 +148,10 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
                          batch_format_list(&BatchFormat::takes_crlf, " or "));
     if (options.explain && !options.format->takes_explain)
         throw refused_with("--explain", *options.format);
+    if (options.what_if.target && !options.format->takes_what_if)
+        throw refused_with("--target", *options.format);
+    if (options.what_if.sensitivity && !options.format->takes_what_if)
+        throw refused_with("--sensitivity", *options.format);
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/what_if_inputs.h"
 #include "batch/batch_format.h"
 #include "toolkit/input_error.h"
 
@@ -43,6 +44,9 @@ struct BatchOptions {
     bool crlf = false;     // CR LF line ends instead of LF
     bool explain = false;  // the make-up of the growth rate, and warnings
     unsigned jobs = 0;     // threads; 0 for one per core
+    // --set NAME=FIGURE, in order, applied to every analysis before its calculation.
+    std::vector<ScenarioSetting> scenario;
+    WhatIfOptions what_if;
     // A bad input is written in its place, with its error, and the run goes on.
     bool keep_going = false;
     // The tables' separator, ',' ';' or '\t'; none to find it from each header.

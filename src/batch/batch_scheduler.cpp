@@ -11,6 +11,7 @@
 
 #include "analysis/analysis_file.h"
 #include "analysis/growth.h"
+#include "analysis/what_if_inputs.h"
 #include "batch/analysis_warnings.h"
 #include "batch/batch_errors.h"
 #include "batch/batch_format.h"
@@ -350,6 +351,11 @@ void Batch::work_on_text(Task& task, std::size_t input, std::string_view text) {
         refuse(task, input, error);
         return;
     }
+    if (const auto unset = apply_scenario(task.analysis.data, options_.scenario)) {
+        clear_row_item(task);
+        refuse(task, input, InputError(0, "--set " + *unset));
+        return;
+    }
     task.categories = std::max(task.categories, category_limit(task.analysis.data));
     if (checking_) return;
     name_item(task, input, 0);
@@ -376,6 +382,13 @@ void Batch::work_on_rows(Task& task) {
             continue;
         }
         if (!read) return;
+        if (const auto unset = apply_scenario(task.row.analysis.data, options_.scenario)) {
+            item.titles = task.row.analysis.titles;
+            place_extra(task);
+            refuse(task, task.input, InputError(rows.line(), "--set " + *unset));
+            if (!options_.keep_going) return;
+            continue;
+        }
         if (checking_) continue;
         name_item(task, task.input, rows.line());
         place_extra(task);
@@ -446,6 +459,7 @@ int Batch::run() {
     next_input_ = 0;
     writer_ = options_.format->make_writer({.crlf = options_.crlf,
                                             .explain = options_.explain,
+                                            .what_if = options_.what_if,
                                             .categories = categories_,
                                             .extra_columns = extra_columns_});
     writer_->begin(out_);

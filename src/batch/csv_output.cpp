@@ -7,6 +7,8 @@
 #include "analysis/analysis_data.h"
 #include "analysis/figure_fields.h"
 #include "analysis/growth_breakdown.h"
+#include "analysis/levers.h"
+#include "analysis/sensitivity.h"
 #include "batch/batch_format.h"
 #include "batch/batch_item.h"
 #include "batch/csv_columns.h"
@@ -103,6 +105,71 @@ void explained(Row& row, const BatchItem& item, int categories, bool computed) {
     row.field(warnings);
 }
 
+void what_if_header(Row& row, int categories, const WhatIfOptions& what_if) {
+    const std::vector<WhatIfInput> inputs = what_if_inputs(categories);
+    if (what_if.target) {
+        row.field("target_growth_rate");
+        for (const WhatIfInput& input : inputs) {
+            const std::string name = input.name();
+            row.field("target_" + name);
+            row.field("target_" + name + "_growth");
+            row.field("target_" + name + "_none");
+        }
+    }
+    if (what_if.sensitivity) {
+        for (const WhatIfInput& input : inputs) {
+            const std::string name = input.name();
+            row.field("low_" + name + "_growth");
+            row.field("high_" + name + "_growth");
+            row.field("elasticity_" + name);
+            row.field("sensitivity_" + name + "_none");
+        }
+    }
+}
+
+void none_field(Row& row, std::optional<WhatIfNone> none) {
+    if (none) {
+        row.field(what_if_none_text(*none));
+    } else {
+        row.empty();
+    }
+}
+
+// The inputs beyond the item's categories, up to the run's, are empty, and
+// so is everything of an item that was not computed.
+void what_if_cells(Row& row, const BatchItem& item, bool computed, int categories,
+                   const WhatIfOptions& what_if) {
+    const std::size_t columns = what_if_inputs(categories).size();
+    if (what_if.target) {
+        row.number(*what_if.target);
+        const std::vector<Lever> levers =
+            computed ? find_levers(item.data, *what_if.target) : std::vector<Lever>{};
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (i < levers.size()) {
+                row.number(levers[i].figure);
+                row.number(levers[i].growth);
+                none_field(row, levers[i].none);
+            } else {
+                for (int cell = 0; cell < 3; ++cell) row.empty();
+            }
+        }
+    }
+    if (what_if.sensitivity) {
+        const std::vector<Sensitivity> sensitivities =
+            computed ? find_sensitivities(item.data) : std::vector<Sensitivity>{};
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (i < sensitivities.size()) {
+                row.number(sensitivities[i].low_growth);
+                row.number(sensitivities[i].high_growth);
+                row.number(sensitivities[i].elasticity);
+                none_field(row, sensitivities[i].none);
+            } else {
+                for (int cell = 0; cell < 4; ++cell) row.empty();
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void csv_header(std::string& out, const BatchWriterSettings& settings) {
@@ -122,6 +189,7 @@ void csv_header(std::string& out, const BatchWriterSettings& settings) {
                 row.field(category_column(name, c));
         for (std::string_view name : csv_columns::kExplainedTail) row.field(name);
     }
+    what_if_header(row, settings.categories, settings.what_if);
     row.field(csv_columns::kError);
     row.end(settings.crlf);
 }
@@ -166,6 +234,7 @@ void csv_row(std::string& out, const BatchItem& item, const BatchWriterSettings&
         }
     }
     if (settings.explain) explained(row, item, settings.categories, computed);
+    what_if_cells(row, item, computed, settings.categories, settings.what_if);
     row.field(item.error);
     row.end(settings.crlf);
 }

@@ -7,6 +7,7 @@
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
 #include "batch/json_writer.h"
+#include "batch/what_if_json.h"
 
 namespace merivs {
 
@@ -115,7 +116,7 @@ void warnings(JsonWriter& json, const std::vector<std::string>& texts) {
 
 void json_object(std::string& out, const BatchItem& item,
                  const std::vector<std::string>& extra_columns, bool explain,
-                 JsonWriter::Layout layout) {
+                 JsonWriter::Layout layout, const WhatIfOptions& what_if) {
     // Indented, the object stands one level into the output's array.
     JsonWriter json(out, layout == JsonWriter::Layout::kIndented ? 1 : 0, layout);
     const bool computed = item.outcome == BatchItem::Outcome::kComputed;
@@ -137,6 +138,7 @@ void json_object(std::string& out, const BatchItem& item,
         categories(json, item.data, computed);
         if (explain && computed) explanation(json, break_down_growth(item.data));
         if (explain) warnings(json, item.warnings);
+        if (computed) what_if_members(json, item.data, what_if);
     }
     if (!computed) {
         json.key("error");

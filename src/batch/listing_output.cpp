@@ -5,6 +5,7 @@
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
 #include "batch/explanation_text.h"
+#include "batch/what_if_text.h"
 #include "reports/disk_report.h"
 #include "reports/report_pages.h"
 #include "toolkit/cp437.h"
@@ -48,13 +49,15 @@ ReportTitles report_titles(const ReportTitles& titles) {
 
 }  // namespace
 
-std::string listing_output(const BatchItem& item, bool explain, bool crlf) {
+std::string listing_output(const BatchItem& item, bool explain, bool crlf,
+                           const WhatIfOptions& what_if) {
     ListingPort port;
     PrinterStream printer(port);
     print_report_lines(printer, item.data, report_titles(item.titles));
     printer.finish();
     std::string listing = port.listing();
     if (explain) listing += explanation_text(item.data, break_down_growth(item.data));
+    if (what_if.any()) listing += what_if_text(item.data, what_if);
     return cp437::text_to_utf8(with_line_ends(listing, crlf));
 }
 

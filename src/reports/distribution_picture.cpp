@@ -16,7 +16,7 @@ constexpr double kLeft = 80;
 constexpr double kRight = kWidth - 24;
 constexpr double kPlotTop = 110;
 constexpr double kPlotHeight = 260;
-constexpr int kBars = 40;
+constexpr int kBars = 60;
 
 std::string grouped(std::uint64_t count) {
     std::string digits = std::to_string(count);
@@ -47,10 +47,12 @@ std::string distribution_picture(const GrowthDistribution& distribution, std::st
                  chart_figure(distribution.largest()),
              SvgAnchor::kStart, 13);
 
-    // The bars span the middle 98 per cent, so that a few wild figures do
-    // not squeeze the rest into one bar; those beyond are counted apart.
-    double low = distribution.quantile(0.01);
-    double high = distribution.quantile(0.99);
+    // The bars reach three times the spread of the quartiles beyond them,
+    // so that a few wild figures do not squeeze the rest into one bar;
+    // those further out are counted apart.
+    const double spread = upper_quartile - lower_quartile;
+    double low = std::max<double>(distribution.smallest(), lower_quartile - 3 * spread);
+    double high = std::min<double>(distribution.largest(), upper_quartile + 3 * spread);
     if (high <= low) {
         low = distribution.smallest();
         high = distribution.largest();
@@ -94,15 +96,17 @@ std::string distribution_picture(const GrowthDistribution& distribution, std::st
         svg.text(x, bottom + 17, chart_figure(tick), SvgAnchor::kMiddle, 11);
     }
     svg.text((kLeft + kRight) / 2, bottom + 36, "growth rate", SvgAnchor::kMiddle, 12);
-    const auto mark = [&](double value, const std::string& label, double label_y) {
+    const auto mark = [&](double value, const std::string& label, SvgAnchor anchor,
+                          double label_y) {
         if (value < scale.low || value > scale.high) return;
         const double x = scale.at(value);
         svg.line(x, kPlotTop - 6, x, bottom, true);
-        svg.text(x, label_y, label, SvgAnchor::kMiddle, 11, true);
+        const double shift = anchor == SvgAnchor::kEnd ? -3 : anchor == SvgAnchor::kStart ? 3 : 0;
+        svg.text(x + shift, label_y, label, anchor, 11, true);
     };
-    mark(lower_quartile, "Q1", kPlotTop - 10);
-    mark(median, "median", kPlotTop - 20);
-    mark(upper_quartile, "Q3", kPlotTop - 10);
+    mark(lower_quartile, "Q1", SvgAnchor::kEnd, kPlotTop - 8);
+    mark(median, "median", SvgAnchor::kMiddle, kPlotTop - 20);
+    mark(upper_quartile, "Q3", SvgAnchor::kStart, kPlotTop - 8);
     double y = bottom + 58;
     if (below != 0 || above != 0) {
         svg.text(24, y,

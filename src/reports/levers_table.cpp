@@ -31,8 +31,12 @@ double draw_levers(SvgDocument& svg, double top, const AnalysisData& data,
     for (const Lever& lever : levers) {
         y += kRow;
         svg.text(kName, y, lever.input.name(), SvgAnchor::kStart, 12);
-        svg.text(kHeld, y, chart_figure(lever.input.of(data)), SvgAnchor::kEnd, 12);
-        if (lever.figure) svg.text(kNeeded, y, chart_figure(*lever.figure), SvgAnchor::kEnd, 12);
+        const auto shown = [&](float value) {
+            return lever.input.role() == FigureRole::kAmount ? amount_figure(value)
+                                                             : chart_figure(value);
+        };
+        svg.text(kHeld, y, shown(lever.input.of(data)), SvgAnchor::kEnd, 12);
+        if (lever.figure) svg.text(kNeeded, y, shown(*lever.figure), SvgAnchor::kEnd, 12);
         if (lever.growth) svg.text(kReached, y, chart_figure(*lever.growth), SvgAnchor::kEnd, 12);
         if (lever.none)
             svg.text(lever.figure ? kReached + 12 : kHeld + 24, y,

@@ -81,6 +81,15 @@ std::string chart_figure(double value) {
     return std::string(text, result.ptr);
 }
 
+std::string amount_figure(double value) {
+    if (std::fabs(value) >= 1e9) return chart_figure(value);
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value + 0.0, std::chars_format::fixed, 2);
+    std::string figure(text, result.ptr);
+    return figure == "-0.00" ? "0.00" : figure;
+}
+
 SvgDocument::SvgDocument(double width, std::string_view title) : width_(width), title_(title) {}
 
 void SvgDocument::rect(double x, double y, double width, double height, SvgPaint paint) {

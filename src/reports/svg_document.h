@@ -43,6 +43,10 @@ class SvgDocument {
     std::string out_;
 };
 
+// An amount for a chart's labels, with two decimals ("1507.42"); beyond
+// a billion with six significant digits.
+std::string amount_figure(double value);
+
 // A number for an SVG attribute: at most two decimals, no exponent.
 std::string svg_number(double value);
 

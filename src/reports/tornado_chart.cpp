@@ -34,7 +34,7 @@ double draw_tornado(SvgDocument& svg, double top, const std::vector<Sensitivity>
             high = std::max(high, double{*value});
         }
     }
-    const double plot_top = top + 52;
+    const double plot_top = top + 64;
     const double plot_bottom = plot_top + kRow * static_cast<double>(order.size());
     const ChartScale scale = round_scale(low, high, kLeft, kRight, 4);
     for (const double tick : scale.ticks()) {

@@ -7,15 +7,20 @@ form alone: linear in the tax rate, the earnings after dividends, EBIT, a
 debt and a rate; of the form a / x + b in the dividends, the beginning assets
 and the equity. The ordinary calculation is redone here step by step, each
 step rounded to single precision, the last product in 64-bit extended
-precision. Usage: what_if_check.py PROBE [RANDOM_CASES]
+precision. The program is run as `merivs --batch --format jsonl --target G
+--sensitivity` over tables of the cases, one run per target.
+Usage: what_if_check.py MERIVS [RANDOM_CASES]
 """
 
 import math
 import multiprocessing
 import random
 import struct
+import json
+import os
 import subprocess
 import sys
+import tempfile
 from fractions import Fraction as F
 
 SCALARS = ["equity", "tax_rate", "dividends", "earnings_after_dividends",
@@ -167,7 +172,7 @@ def is_rate(name):
 
 
 def expected(case):
-    """What the probe should say for one case: a list of lines."""
+    """What the program should say for one case, in the lines answer_lines() gives."""
     target, count, inputs = case
     growth = calculate(inputs, count)
     if growth is None:
@@ -303,46 +308,91 @@ def random_figure(rng, rate):
     return f32(min(sign * magnitude, 999999936))
 
 
+# The random cases' targets: one run of the program each.
+RANDOM_TARGETS = [f32(t) for t in (-0.5, -0.1, -0.01, 0.0, 0.01, 0.05, 0.08, 0.1, 0.12, 0.15,
+                                   0.2, 0.25, 0.3, 0.5, 0.75, 1.0, 2.5, 1e-3, 1e3, 1e-20)]
+
+
 def random_case(rng):
     count = rng.randint(1, 10)
     scalars = [random_figure(rng, name == "tax_rate") for name in SCALARS]
     debts = [random_figure(rng, False) for _ in range(count)]
     rates = [random_figure(rng, True) for _ in range(count)]
     built = case(0, scalars, debts, rates)
-    growth = calculate(built[2], built[1])
-    pick = rng.random()
-    if growth is not None and pick < 0.3:
-        target = growth * rng.uniform(0.5, 1.5)
-    elif pick < 0.35:
-        target = 0.0
-    else:
-        target = rng.uniform(-0.5, 1.0)
-    return (f32(target),) + built[1:]
+    return (rng.choice(RANDOM_TARGETS),) + built[1:]
 
 
-def probe_line(case_):
-    target, count, inputs = case_
-    figures = [target, count] + [inputs[name] for name in SCALARS]
-    for k in range(round(count)):
-        figures += [inputs["debt_" + LETTERS[k]], inputs["interest_rate_" + LETTERS[k]]]
-    # repr gives the double exactly, which the figure reader holds exactly.
-    return " ".join(repr(float(f)) for f in figures)
+def table(cases):
+    """The cases as a CSV table, figures as Python writes doubles: exactly the
+    floats, which the program's figure reader holds exactly."""
+    header = list(SCALARS)
+    for k in range(10):
+        header += ["debt_" + LETTERS[k], "interest_rate_" + LETTERS[k]]
+    lines = [",".join(header)]
+    for _, count, inputs in cases:
+        cells = [repr(inputs[name]) for name in SCALARS]
+        for k in range(10):
+            if k < round(count):
+                cells += [repr(inputs["debt_" + LETTERS[k]]),
+                          repr(inputs["interest_rate_" + LETTERS[k]])]
+            else:
+                cells += ["", ""]
+        lines.append(",".join(cells))
+    return "\n".join(lines) + "\n"
 
 
-def run_probe(probe, cases):
-    text = "".join(probe_line(c) + "\n" for c in cases)
-    out = subprocess.run([probe], input=text, capture_output=True, text=True, check=True).stdout
-    answers, current = [], []
-    for line in out.splitlines():
-        current.append(line)
-        if line in ("end", "overflow"):
-            answers.append(current)
-            current = []
+def bits_text(value):
+    return "-" if value is None else "%08x" % bits_of(f32(float(value)))
+
+
+def none_text(reason):
+    return "-" if reason is None else '"%s"' % reason
+
+
+def answer_lines(obj):
+    """An object of the program's jsonl output in the lines expected() gives."""
+    if obj.get("error") or "results" not in obj:
+        return ["overflow"]
+    lines = ["growth " + bits_text(obj["results"]["growth_rate"]["value"])]
+    for lever in obj["target"]["levers"]:
+        lines.append("lever %s %s %s %s" % (lever["input"], bits_text(lever["figure"]),
+                                            bits_text(lever["growth_rate"]),
+                                            none_text(lever["none"])))
+    for s in obj["sensitivity"]["inputs"]:
+        lines.append("sensitivity %s %s %s %s %s %s %s" % (
+            s["input"], bits_text(s["low_figure"]), bits_text(s["low_growth_rate"]),
+            bits_text(s["high_figure"]), bits_text(s["high_growth_rate"]),
+            bits_text(s["elasticity"]), none_text(s["none"])))
+    lines.append("end")
+    return lines
+
+
+def run_program(merivs, cases):
+    """The program's answer for each case: its lines, or ["overflow"] for an
+    analysis it leaves out or writes with an error."""
+    answers = [["overflow"] for _ in cases]
+    by_target = {}
+    for index, c in enumerate(cases):
+        by_target.setdefault(bits_of(c[0]), []).append(index)
+    with tempfile.TemporaryDirectory() as folder:
+        for target_bits, indices in by_target.items():
+            path = os.path.join(folder, "cases.csv")
+            with open(path, "w") as f:
+                f.write(table([cases[i] for i in indices]))
+            run = subprocess.run(
+                [merivs, "--batch", "--format", "jsonl", "--target", repr(from_bits(target_bits)),
+                 "--sensitivity", "--jobs", "4", path], capture_output=True, text=True)
+            if run.returncode not in (0, 1):
+                raise SystemExit("merivs failed: " + run.stderr)
+            for line in run.stdout.splitlines():
+                obj = json.loads(line)
+                row = int(obj["file"].rsplit(":", 1)[1])  # the header is line 1
+                answers[indices[row - 2]] = answer_lines(obj)
     return answers
 
 
 def shows(lines, label):
-    """Whether the probe's answer shows what a hand case is there for."""
+    """Whether the answer shows what a hand case is there for."""
     words = label.split()
     if label == "overflow":
         return any('"%s"' % REASONS["overflow"] in line for line in lines)
@@ -358,15 +408,12 @@ def shows(lines, label):
 
 
 def main():
-    probe = sys.argv[1]
+    merivs = sys.argv[1]
     random_count = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
     rng = random.Random(20260522)
     labelled = [(label, case(*rest)) for label, *rest in HAND_CASES]
     cases = [c for _, c in labelled] + [random_case(rng) for _ in range(random_count)]
-    answers = run_probe(probe, cases)
-    if len(answers) != len(cases):
-        print("the probe answered %d of %d cases" % (len(answers), len(cases)))
-        return 1
+    answers = run_program(merivs, cases)
     # The exact work takes a while: on a few cores.
     with multiprocessing.Pool(4) as pool:
         wanted = pool.map(expected, cases, chunksize=50)
@@ -375,7 +422,7 @@ def main():
         if answer != want:
             failures += 1
             if failures <= 5:
-                print("case %d: %s" % (index, probe_line(c)))
+                print("case %d: target %r, %r categories, %r" % (index, c[0], c[1], c[2]))
                 for got_line, want_line in zip(answer, want):
                     if got_line != want_line:
                         print("  got  " + got_line)

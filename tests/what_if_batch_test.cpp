@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/batch_harness.h"
+
+// The figures of the levers and sensitivities are checked bit for bit in
+// tests/what_if/what_if_check.py, the pictures in svg_check.py; these
+// tests hold the options and where the views go in each format.
+
+namespace merivs {
+namespace {
+
+using testing::run_batch_in_memory;
+
+const std::string kAnalysis =
+    "equity = 1000\ntax_rate = 0.34\ndividends = 40\nearnings_after_dividends = 60\n"
+    "beginning_assets = 1000\nebit = 150\ndebt = 100, 200, 300\n"
+    "interest_rate = 0.05, 0.06, 0.07\n";
+
+std::string with(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST(WhatIfBatch, SetIsEditingTheFile) {
+    const auto set = run_batch_in_memory(
+        {"--format", "json", "--set", "tax_rate=0.3", "--set=debt_B= 50", "a.txt"},
+        {{"a.txt", kAnalysis}});
+    const std::string edited =
+        with(with(kAnalysis, "tax_rate = 0.34", "tax_rate = 0.3"), "100, 200", "100, 50");
+    const auto plain = run_batch_in_memory({"--format", "json", "a.txt"}, {{"a.txt", edited}});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, plain.out);
+
+    // A table's rows too, each before its calculation.
+    const std::string header =
+        "equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
+        "interest_rate_A\n";
+    const auto table = run_batch_in_memory({"--format", "csv", "--set", "ebit=0", "t.csv"},
+                                           {{"t.csv", header + "500,0.3,10,20,800,80,300,0.04\n"}});
+    const auto table_edited = run_batch_in_memory(
+        {"--format", "csv", "t.csv"}, {{"t.csv", header + "500,0.3,10,20,800,0,300,0.04\n"}});
+    EXPECT_EQ(table.out, table_edited.out);
+}
+
+TEST(WhatIfBatch, ACategoryBeyondTheCountIsThatAnalysisError) {
+    const auto run = run_batch_in_memory({"--set", "debt_D=5", "a.txt"}, {{"a.txt", kAnalysis}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("a.txt: --set debt_D is set, but the analysis has 3 categories"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(WhatIfBatch, CommandLinesRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--target", "12 per cent", "a.txt"},
+         "--target takes a growth rate as a decimal fraction"},
+        {{"--target"}, "--target needs a growth rate"},
+        {{"--set", "tax_rate=2", "a.txt"}, "--set: tax_rate: 2 is above 1"},
+        {{"--set", "growth_rate=2", "a.txt"}, "--set: \"growth_rate\" is not an input"},
+        {{"--format", "disk", "--target", "0.1", "a.txt"},
+         "--target does not go with --format disk"},
+        {{"--format", "disk", "--sensitivity", "a.txt"},
+         "--sensitivity does not go with --format disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto run = run_batch_in_memory(c.args, {{"a.txt", kAnalysis}});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(WhatIfBatch, ListingSectionsFollowTheExplanation) {
+    const auto run = run_batch_in_memory(
+        {"--explain", "--target", "0.12", "--sensitivity", "a.txt"}, {{"a.txt", kAnalysis}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto explained = run.out.find("HOW THE GROWTH RATE IS MADE UP");
+    const auto levers = run.out.find("WHAT IF: THE LEVERS FOR A GROWTH RATE OF 0.12");
+    const auto swings = run.out.find("WHAT IF: EACH FIGURE A TENTH LOWER AND HIGHER");
+    ASSERT_NE(explained, std::string::npos);
+    EXPECT_LT(explained, levers);
+    EXPECT_LT(levers, swings);
+    EXPECT_NE(
+        run.out.find("           tax_rate                   0.34   0.6039604    0.120000005\n"),
+        std::string::npos)
+        << run.out;
+    // Largest swing first: a tenth less of the assets raises the rate most.
+    EXPECT_NE(run.out.find("Elasticity\n           beginning_assets "), std::string::npos);
+}
+
+TEST(WhatIfBatch, CsvColumnsForEveryInputUpToTheRunsCategories) {
+    const std::string header =
+        "equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
+        "interest_rate_A,debt_B,interest_rate_B\n";
+    // The second row's B has no debt, so B's rate cannot move its growth rate.
+    const auto run = run_batch_in_memory(
+        {"--format", "csv", "--target", "0.1", "--sensitivity", "t.csv"},
+        {{"t.csv",
+          header + "500,0.3,10,20,800,80,300,0.04,,\n500,0.3,10,20,800,80,300,0.04,0,0.2\n"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string columns = run.out.substr(0, run.out.find('\n'));
+    for (const char* column :
+         {",target_growth_rate,target_equity,target_equity_growth,target_equity_none,",
+          ",target_interest_rate_B_none,low_equity_growth,high_equity_growth,elasticity_equity,"
+          "sensitivity_equity_none,",
+          ",sensitivity_interest_rate_B_none"})
+        EXPECT_NE(columns.find(column), std::string::npos) << column;
+    EXPECT_TRUE(columns.ends_with(",sensitivity_interest_rate_B_none,error")) << columns;
+    const std::string first = run.out.substr(columns.size() + 1);
+    const std::string second = first.substr(first.find('\n') + 1);
+    // A row without B leaves B's cells empty; B's rate without debt is none, with why.
+    EXPECT_TRUE(first.substr(0, first.find('\n')).ends_with(",,,,,,,,")) << first;
+    EXPECT_NE(second.find(",,,the growth rate does not depend on it,"), std::string::npos)
+        << second;
+}
+
+TEST(WhatIfBatch, JsonObjectsInBothLayouts) {
+    for (const char* format : {"json", "jsonl"}) {
+        SCOPED_TRACE(format);
+        const auto run =
+            run_batch_in_memory({"--format", format, "--target", "0.12", "--sensitivity", "a.txt"},
+                                {{"a.txt", kAnalysis}});
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const char* member : {"\"target\":", "\"levers\":", "\"sensitivity\":",
+                                   "\"swing_rank\":", "\"elasticity\":", "\"none\":"})
+            EXPECT_NE(run.out.find(member), std::string::npos) << member;
+    }
+}
+
+}  // namespace
+}  // namespace merivs
