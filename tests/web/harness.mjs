@@ -96,7 +96,8 @@ async function waitForKeyOrEnd(page) {
     window.merivsWaiting(), { timeout: 15000 });
 }
 
-// Plays `steps` as nativeRun does; returns the screens at each "snap".
+// Plays `steps` as nativeRun does ("Control+c" with the key held); returns
+// the screens at each "snap".
 export async function play(page, steps) {
   const screens = [];
   for (const step of steps) {
@@ -104,8 +105,15 @@ export async function play(page, steps) {
       screens.push(await page.evaluate(() => window.merivsScreen()));
       continue;
     }
-    if (step.startsWith('text:')) await page.keyboard.type(step.slice(5));
-    else await page.keyboard.press(step);
+    if (step.startsWith('text:')) {
+      await page.keyboard.type(step.slice(5));
+    } else if (step.startsWith('Control+')) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(step.slice(8));
+      await page.keyboard.up('Control');
+    } else {
+      await page.keyboard.press(step);
+    }
     await waitForKeyOrEnd(page);
   }
   return screens;

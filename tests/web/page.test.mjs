@@ -87,6 +87,13 @@ describe('the browser edition', () => {
     await page.close();
   });
 
+  it('breaks a line being edited on Ctrl+C as natively', async () => {
+    const steps = [...ENTER_DATA, 'text:12', 'Control+c', 'snap'];
+    const page = await browser.open();
+    assertSameScreens(await play(page, steps), nativeRun(steps).screens);
+    await page.close();
+  });
+
   it('types pasted text as keys, a line end as ENTER', async () => {
     const page = await browser.open();
     await play(page, ENTER_DATA);
