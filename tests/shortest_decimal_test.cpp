@@ -54,11 +54,12 @@ TEST(ShortestDecimal, WritesWhatToCharsWrites) {
     }
 }
 
-TEST(ShortestDecimal, LeavesToToCharsWhatItCannotBeSureOf) {
-    // Zero, a power of two (its bounds are uneven), a subnormal and a float
-    // beyond the exact powers of ten.
-    for (const float value : {0.0f, -0.0f, 0.5f, 1e-45f, FLT_MAX, 1e35f})
+TEST(ShortestDecimal, LeavesToTheCallerWhatItCannotBeSureOf) {
+    // Zero, a subnormal and floats whose digits need a power of ten beyond
+    // the exact ones to be read back through a double.
+    for (const float value : {0.0f, -0.0f, 1e-45f, FLT_MAX, 1e35f, 7.038531e-26f})
         EXPECT_EQ(quick_text(value), "") << plain_text(value);
+    EXPECT_EQ(quick_text(0.5f), "0.5");  // a power of two, whose bounds are uneven
 }
 
 TEST(ShortestDecimal, AgreesWithToCharsAcrossTheFloats) {

@@ -71,9 +71,13 @@ float checked_figure(std::string_view name, FigureRole role, std::string_view tr
 }  // namespace
 
 std::string_view trim_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    // A plain loop: it runs on every cell of a table, which is rarely blank at either end.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.substr(first, last - first);
 }
 
 float input_figure(std::string_view name, FigureRole role, std::string_view typed,

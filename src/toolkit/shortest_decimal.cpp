@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+// Only the shortest-digits algorithm (Dragonbox) is used, compiled here.
+#define FMT_HEADER_ONLY
+#include <fmt/format.h>
+
 namespace merivs {
 
 namespace {
@@ -15,7 +19,6 @@ constexpr int kMaxExactPower = 22;
 constexpr std::array<double, kMaxExactPower + 1> kExactPowers = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxFloatDigits = 9;  // enough to tell any two floats apart
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -51,100 +54,42 @@ struct Decimal {
     int power = 0;  // the value is digits x 10^power
 };
 
-// The shortest decimal that reads back as `magnitude`, and of those the
-// nearest; nothing where double precision cannot be sure of it.
-//
-// The float is scaled by a power of ten to nine whole digits, which is one
-// rounding: within 10^-7 of exact. So are the bounds of the decimals that
-// read back as it, half its unit either side. The shortest decimals within
-// the bounds are the whole numbers there with the most trailing zeros, and
-// of them the nearest is the scaled value rounded at that digit. Where a
-// rounding or a bound is closer than 10^-6 to call, another answer was
-// possible: nothing. Else the decimal is clear of the bounds by far more
-// than double precision's error, so it reads back through a double too, as
-// the program reads it.
-std::optional<Decimal> shortest_decimal(float magnitude) {
-    constexpr double kUnsure = 1e-6;
-    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
-    // At a power of two the float below is nearer than the one above, so
-    // its bounds are not even either side: left to std::to_chars.
-    if ((bits & 0x7FFFFFu) == 0) return std::nullopt;
-    const auto wide = static_cast<double>(magnitude);
-    // 2^binary <= magnitude, so 10^lead <= magnitude < 10^(lead + 1) for
-    // this lead or the next; log10(2) is a little over 78913 / 2^18.
-    const int binary = static_cast<int>(bits >> 23) - 127;
-    int lead = (binary * 78913) >> 18;
-    double units = 0.0;
-    for (;;) {
-        if (kMaxFloatDigits - 1 - lead < -kMaxExactPower ||
-            kMaxFloatDigits - 1 - lead > kMaxExactPower)
-            return std::nullopt;
-        units = scaled(wide, kMaxFloatDigits - 1 - lead);
-        if (units < kExactPowers[kMaxFloatDigits]) break;
-        ++lead;
-    }
-    const int shift = kMaxFloatDigits - 1 - lead;
-    const double next_up = static_cast<double>(std::bit_cast<float>(bits + 1));
-    const double half_unit = scaled((next_up - wide) / 2, shift);
-    // Scaled up by at most 10^12 the float's digits and its unit stay within
-    // 53 bits, so every figure below is exact and a tie is a tie: a rounding
-    // halfway goes to the even digit, and a decimal on a bound reads as the
-    // float there when the float is even (reading rounds halves to even).
-    const bool exact = shift >= 0 && shift <= 12;
-    const bool bounds_read_back = (bits & 1u) == 0;
-
-    // The whole numbers from `low` to `high` read back. Conversions, not
-    // std::floor or std::ceil, which are library calls on plain x86-64.
-    const double low_bound = units - half_unit;
-    const double high_bound = units + half_unit;
-    auto low = static_cast<std::uint32_t>(low_bound);
-    auto high = static_cast<std::uint32_t>(high_bound);
-    if (low_bound - static_cast<double>(low) < kUnsure ||
-        static_cast<double>(low + 1) - low_bound < kUnsure) {
-        if (!exact) return std::nullopt;
-    }
-    if (static_cast<double>(low) < low_bound ||
-        (static_cast<double>(low) == low_bound && !bounds_read_back))
-        ++low;
-    if (high_bound - static_cast<double>(high) < kUnsure ||
-        static_cast<double>(high + 1) - high_bound < kUnsure) {
-        if (!exact) return std::nullopt;
-    }
-    if (static_cast<double>(high) == high_bound && !bounds_read_back) --high;
-    if (high < low) return std::nullopt;
-
-    // The most trailing zeros a whole number from low to high has: while a
-    // multiple of the next power of ten is there.
-    std::uint32_t step = 1;
-    int removed = 0;
-    for (std::uint32_t above = high, below = low - 1;
-         removed < kMaxFloatDigits - 1 && above / 10 > below / 10; above /= 10, below /= 10) {
-        step *= 10;
-        ++removed;
-    }
-    // The multiple of `step` nearest to the scaled value.
-    const auto whole = static_cast<std::uint32_t>(units);
-    const double rest = static_cast<double>(whole % step) + (units - static_cast<double>(whole));
-    const double half = static_cast<double>(step) / 2;
-    bool round_up = rest > half;
-    if (std::fabs(rest - half) < kUnsure) {
-        if (!exact) return std::nullopt;
-        round_up = rest > half || (rest == half && whole / step % 2 == 1);
-    }
-    Decimal found{whole / step + (round_up ? 1u : 0u), removed - shift};
-    const std::uint64_t found_units = found.digits * step;
-    if (found_units < low || found_units > high) return std::nullopt;
-    while (found.digits % 10 == 0) {
-        found.digits /= 10;
-        ++found.power;
-    }
-    return found;
+// Whether the decimal reads as `magnitude` through double precision, as the
+// program's reader reads it: up to nine digits times an exact power of ten
+// is one rounding to the nearest double, as any correct reader gives.
+// Beyond those powers nothing is said.
+bool reads_back_through_double(const Decimal& decimal, float magnitude) {
+    if (decimal.power < -kMaxExactPower || decimal.power > kMaxExactPower) return false;
+    return static_cast<float>(scaled(static_cast<double>(decimal.digits), decimal.power)) ==
+           magnitude;
 }
 
 int digit_count(std::uint64_t number) {
-    int count = 1;
-    for (; number >= 10; number /= 10) ++count;
-    return count;
+    // From the bit length, a guess that is at most one short (1233 / 4096
+    // is a little over log10(2)), then one comparison with 10^guess; below
+    // 8 the guess is 0 and the count 1, even for 0.
+    static constexpr std::uint64_t kPowers[] = {0,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000,
+                                                10000000000000000,
+                                                100000000000000000,
+                                                1000000000000000000,
+                                                10000000000000000000u};
+    const auto guess = static_cast<int>((std::bit_width(number) * 1233) >> 12);
+    return guess + (number >= kPowers[guess] ? 1 : 0);
 }
 
 // The `count` digits of `number` ending at `end`, two at a time.
@@ -255,25 +200,17 @@ std::optional<double> quick_decimal(const char* first, const char* last) {
 char* write_shortest_quickly(char* out, float value) {
     const float magnitude = std::fabs(value);
     if (!(magnitude > 0.0f) || !std::isfinite(magnitude)) return nullptr;
+    // The shortest digits that read back as the float, and of those the
+    // nearest, without trailing zeros.
+    const auto shortest = fmt::detail::dragonbox::to_decimal(magnitude);
+    const Decimal decimal{shortest.significand, shortest.exponent};
+    if (!reads_back_through_double(decimal, magnitude)) return nullptr;
     if (std::signbit(value)) *out++ = '-';
-    // Below 2^24 every whole number is a float and its own shortest decimal.
-    if (magnitude < 16777216.0f &&
-        static_cast<float>(static_cast<std::uint32_t>(magnitude)) == magnitude) {
-        Decimal decimal{static_cast<std::uint32_t>(magnitude), 0};
-        const std::uint64_t whole = decimal.digits;
-        while (decimal.digits % 10 == 0) {
-            decimal.digits /= 10;
-            ++decimal.power;
-        }
-        return write_plain(out, decimal, whole);
-    }
-    const std::optional<Decimal> decimal = shortest_decimal(magnitude);
-    if (!decimal) return nullptr;
     // The whole number's digits are needed only where it is below 10^15;
     // beyond, nine digits in scientific notation are the shorter.
     const std::uint64_t whole =
-        decimal->power >= 0 && magnitude < 1e15f ? static_cast<std::uint64_t>(magnitude) : 0;
-    return write_plain(out, *decimal, whole);
+        decimal.power >= 0 && magnitude < 1e15f ? static_cast<std::uint64_t>(magnitude) : 0;
+    return write_plain(out, decimal, whole);
 }
 
 }  // namespace merivs

@@ -12,9 +12,10 @@ std::optional<double> quick_decimal(const char* first, const char* last);
 
 // `value` as std::to_chars writes it in its plain form (the shortest digits
 // that read back, fixed or scientific notation, whichever is shorter), where
-// double precision finds them provably exactly and they read back through
-// the program's own reader too. Writes at most 24 characters and returns the
-// end; returns nullptr, having written nothing of use, where it cannot.
+// those digits read back through the program's own reader too, which goes
+// through double precision first. Writes at most 24 characters and returns
+// the end; returns nullptr, having written nothing of use, for zero,
+// infinities and NaN, and where it cannot be sure of the reading.
 char* write_shortest_quickly(char* out, float value);
 
 }  // namespace merivs
