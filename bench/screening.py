@@ -1,15 +1,24 @@
-"""Screening benchmark: a CSV of companies through merivs --batch beside pandas.
+"""Screening benchmark: a table of companies through merivs --batch beside
+Polars, DuckDB and pandas.
 
-Generates a table of companies (three debt categories, realistic figures),
-runs `merivs --batch --format csv` over it, and runs pandas reading the same
-file, computing the same formula in float32 step by step and writing a CSV,
-each under /usr/bin/time -v for its wall time and peak memory. Then it checks
-every growth rate of the two outputs bit for bit. pandas multiplies the last
+Generates a table of companies (three debt categories, realistic figures) of
+each size asked for, and screens it with `merivs --batch --format csv` (one
+thread per core, and --jobs 1), with Polars (nodejs-polars, a lazy scan and
+sink), with DuckDB (@duckdb/node-api, COPY ... TO) and with pandas (at the
+sizes up to --pandas-rows), every peer computing the same result columns in
+float32 step by step and writing a CSV file. The floor is `cat` of the
+program's own output into a new file: what writing that many bytes costs.
+The runs are interleaved, round by round, each under /usr/bin/time -v for
+its wall time and peak memory; the table shows the least and the median
+time, the peak memory and the ratios. Then every growth rate of each peer
+is checked against the program's, bit for bit: the peers multiply the last
 step in float32, where the program multiplies in extended precision and
-rounds once, so a few growth rates differ by one unit in the last place;
-those are counted and each is checked against the extended product.
+rounds once, so some differ by one unit in the last place; those are
+counted and each is checked against the extended product.
 
-    python3 bench/screening.py [--rows N] [--binary build/merivs] [--jobs N]
+The peers run under Node.js from bench/node_modules (`npm ci` in bench/).
+
+    /usr/bin/python3 bench/screening.py [--rows 1000000 10000000] [--rounds 3] [--binary build/merivs]
 """
 
 import argparse
@@ -92,7 +101,7 @@ def timed(command, stdout):
         wall = time.monotonic() - started
     report = done.stderr.decode()
     if done.returncode != 0:
-        sys.exit(f"{command[0]} failed:\n{report}")
+        sys.exit(f"{' '.join(command)} failed:\n{report}")
     peak_kb = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", report).group(1))
     return wall, peak_kb / 1024
 
@@ -108,6 +117,8 @@ def compare(ours_path, theirs_path):
     theirs = pd.read_csv(theirs_path, usecols=["growth_rate"], dtype=np.float32, **read)
     a = ours["growth_rate"].to_numpy()
     b = theirs["growth_rate"].to_numpy()
+    if len(a) != len(b):
+        sys.exit(f"{theirs_path} has {len(b)} rows, not {len(a)}")
     same = a.view(np.uint32) == b.view(np.uint32)
     # The program's last step: multiplied left to right with a 64-bit
     # significand (numpy's longdouble on x86), rounded to float once.
@@ -120,41 +131,133 @@ def compare(ours_path, theirs_path):
     return len(a), int(np.count_nonzero(same)), explained
 
 
+def tools(binary, pandas_rows):
+    """Each tool's name, the rows it runs at (None: every size), and its command."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    peers = os.path.join(here, "screening_peers.mjs")
+    merivs = [binary, "--batch", "--format", "csv"]
+    return [
+        ("merivs", None, lambda source, target: merivs + [source]),
+        ("merivs --jobs 1", None, lambda source, target: merivs + ["--jobs", "1", source]),
+        ("Polars", None,
+         lambda source, target: ["node", peers, "polars", source, target, CATEGORIES]),
+        ("DuckDB", None,
+         lambda source, target: ["node", peers, "duckdb", source, target, CATEGORIES]),
+        ("pandas", pandas_rows,
+         lambda source, target: [sys.executable, os.path.abspath(__file__), "--pandas", source,
+                                 target]),
+    ]
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--rows", type=int, default=1_000_000)
+    parser.add_argument("--rows", type=int, nargs="+", default=[1_000_000, 10_000_000])
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--binary", default="build/merivs")
-    parser.add_argument("--jobs", type=int, default=0, help="merivs --jobs (default: its own)")
+    parser.add_argument("--pandas-rows", type=int, default=1_000_000,
+                        help="pandas runs at the sizes up to this")
     parser.add_argument("--pandas", nargs=2, metavar=("IN", "OUT"), help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.pandas:
         pandas_screen(*args.pandas)
         return
 
+    binary = os.path.abspath(args.binary)
+    sizes = sorted(args.rows)
+    load_before = os.getloadavg()
+    times = {}  # (tool, rows) -> [seconds]
+    peaks = {}  # (tool, rows) -> the largest peak, MB
+    agreement = {}  # (tool, rows) -> (rows, same, explained)
     with tempfile.TemporaryDirectory() as folder:
-        source = os.path.join(folder, "firms.csv")
-        generate(source, args.rows)
-        ours_out = os.path.join(folder, "merivs.csv")
-        theirs_out = os.path.join(folder, "pandas.csv")
-        command = [os.path.abspath(args.binary), "--batch", "--format", "csv"]
-        if args.jobs:
-            command += ["--jobs", str(args.jobs)]
-        ours_time, ours_mb = timed(command + [source], ours_out)
-        theirs_time, theirs_mb = timed(
-            [sys.executable, os.path.abspath(__file__), "--pandas", source, theirs_out], os.devnull)
-        rows, same, explained = compare(ours_out, theirs_out)
+        sources = {}
+        for rows in sizes:
+            sources[rows] = os.path.join(folder, f"firms-{rows}.csv")
+            generate(sources[rows], rows)
+        for round_number in range(args.rounds):
+            for rows in sizes:
+                source = sources[rows]
+                ours = os.path.join(folder, f"merivs-{rows}.csv")
+                for name, only_up_to, command in tools(binary, args.pandas_rows):
+                    if only_up_to is not None and rows > only_up_to:
+                        continue
+                    target = ours if name == "merivs" else os.path.join(folder, "peer.csv")
+                    # pandas writes its file itself; the others write standard output or
+                    # their file.
+                    stdout = os.devnull if name == "pandas" else target
+                    wall, peak = timed(command(source, target), stdout)
+                    times.setdefault((name, rows), []).append(wall)
+                    peaks[(name, rows)] = max(peaks.get((name, rows), 0.0), peak)
+                    if round_number == 0 and name not in ("merivs", "merivs --jobs 1"):
+                        agreement[(name, rows)] = compare(ours, target)
+                    if target != ours and os.path.exists(target):
+                        os.remove(target)
+                # The floor: the program's own output copied into a new file.
+                floor = os.path.join(folder, "floor.csv")
+                wall, peak = timed(["cat", ours], floor)
+                os.remove(floor)
+                times.setdefault(("floor", rows), []).append(wall)
+                peaks[("floor", rows)] = max(peaks.get(("floor", rows), 0.0), peak)
+                os.remove(ours)
+            print(f"round {round_number + 1} of {args.rounds} done", file=sys.stderr)
+    load_after = os.getloadavg()
 
-    print(f"screening {args.rows} companies, 3 categories, on {os.cpu_count()} cores")
-    print("| measure | merivs | pandas | ratio |")
-    print("|---|---|---|---|")
-    print(f"| time, s | {ours_time:.2f} | {theirs_time:.2f} | "
-          f"{theirs_time / ours_time:.1f}x the throughput |")
-    print(f"| rows per second | {rows / ours_time:,.0f} | {rows / theirs_time:,.0f} | |")
-    print(f"| peak memory, MB | {ours_mb:.1f} | {theirs_mb:.1f} | {ours_mb / theirs_mb:.2f} |")
-    print(f"growth rates equal to the bit: {same} of {rows}; the {rows - same} others differ "
-          f"where pandas rounds the last product to float32 before the final multiplication, "
-          f"and {explained} of them equal the extended product the program uses")
-    if same + explained != rows:
+    size_text = {rows: f"{rows:,}".replace(",", " ") for rows in sizes}
+    print(f"screening {', '.join(size_text.values())} companies, {len(CATEGORIES)} categories, "
+          f"{args.rounds} rounds interleaved, on {os.cpu_count()} cores; load average "
+          f"{load_before[0]:.1f} before, {load_after[0]:.1f} after")
+    print()
+    names = [name for name, _, _ in tools(binary, args.pandas_rows)] + ["floor"]
+    print("| tool | " + " | ".join(f"{size_text[rows]} rows, s (min / median)"
+                                   for rows in sizes) + " | peak memory, MB |")
+    print("|---|" + "---|" * len(sizes) + "---|")
+    for name in names:
+        cells = []
+        for rows in sizes:
+            runs = times.get((name, rows))
+            cells.append(f"{min(runs):.2f} / {median(runs):.2f}" if runs else "")
+        peak = max(peaks.get((name, rows), 0.0) for rows in sizes)
+        shown = {"floor": "floor: `cat` of merivs's output to a new file"}.get(name, name)
+        print(f"| {shown} | " + " | ".join(cells) + f" | {peak:.1f} |")
+    print()
+
+    def best(name, rows):
+        return min(times[(name, rows)])
+
+    print("| ratio (of the least times) | " + " | ".join(size_text[rows] for rows in sizes) + " |")
+    print("|---|" + "---|" * len(sizes))
+    rows_of = [
+        ("Polars / merivs (speed over Polars)", lambda r: best("Polars", r) / best("merivs", r)),
+        ("DuckDB / merivs", lambda r: best("DuckDB", r) / best("merivs", r)),
+        ("merivs / floor", lambda r: best("merivs", r) / best("floor", r)),
+        ("merivs --jobs 1 / Polars", lambda r: best("merivs --jobs 1", r) / best("Polars", r)),
+    ]
+    if all(("pandas", rows) in times for rows in sizes[:1]):
+        rows_of.append(("pandas / merivs", lambda r: (best("pandas", r) / best("merivs", r))
+                        if ("pandas", r) in times else None))
+    for label, ratio in rows_of:
+        cells = []
+        for rows in sizes:
+            value = ratio(rows)
+            cells.append("" if value is None else f"{value:.2f}")
+        print(f"| {label} | " + " | ".join(cells) + " |")
+    if len(sizes) > 1:
+        growth = best("merivs", sizes[-1]) / best("merivs", sizes[0])
+        print(f"\nmerivs at {size_text[sizes[-1]]} rows over {size_text[sizes[0]]}: {growth:.2f} "
+              f"(the rows grow {sizes[-1] / sizes[0]:.0f} times)")
+    print()
+    failed = False
+    for (name, rows), (count, same, explained) in sorted(agreement.items()):
+        print(f"{name} at {size_text[rows]} rows: growth rates equal to the bit {same} of {count} "
+              f"({100 * same / count:.1f} %); of the {count - same} others {explained} equal the "
+              f"extended product the program uses")
+        failed = failed or same + explained != count
+    if failed:
         sys.exit("some growth rates differ for another reason")
 
 

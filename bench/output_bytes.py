@@ -1,0 +1,155 @@
+"""Batch output of two builds, byte for byte: a change that should only make
+the program faster must leave every byte of standard output, standard error
+and the exit status as they were.
+
+Runs both binaries over the shipped example, a 20 000-row table of varied
+companies (quoted titles with commas and quotes, one to ten
+debt categories, zero divisors, negative equity, overflowing figures,
+blank lines, CR LF rows), a table with a bad row and a table split by
+semicolons, in every format, with and without --explain and --crlf, on
+--jobs 1 to 8, from files and from standard input, and reports every
+difference.
+
+    python3 bench/output_bytes.py OLD_BINARY NEW_BINARY
+"""
+
+import itertools
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLE = os.path.join(HERE, "..", "examples", "three-categories.txt")
+SCALARS = ["equity", "tax_rate", "dividends", "earnings_after_dividends", "beginning_assets",
+           "ebit"]
+LETTERS = "ABCDEFGHIJ"
+
+
+def company_name(rng, i):
+    """Mostly plain names, some that need quoting in CSV, a few in code page 437."""
+    kind = rng.random()
+    if kind < 0.7:
+        return f"Company {i}"
+    if kind < 0.8:
+        return f'"Smith, Jones & Co {i}"'
+    if kind < 0.88:
+        return f'"The ""Best"" Firm {i}"'
+    if kind < 0.94:
+        return f'"Lines, many {i}"'
+    return f"Caf\u00e9 {i}"
+
+
+def figure(rng, low, high):
+    """A figure written as people write them: whole, with cents, or in E form."""
+    value = rng.uniform(low, high)
+    kind = rng.random()
+    if kind < 0.5:
+        return f"{value:.2f}"
+    if kind < 0.8:
+        return f"{value:.0f}"
+    if kind < 0.95:
+        return repr(value)
+    return f"{value:.3e}"
+
+
+def varied_table(path, rows, seed=24):
+    rng = random.Random(seed)
+    header = ["company_name", "subtitle", *SCALARS]
+    for c in LETTERS:
+        header += [f"debt_{c}", f"interest_rate_{c}"]
+    with open(path, "w", newline="") as f:
+        f.write(",".join(header) + "\n")
+        for i in range(rows):
+            equity = figure(rng, -1e6, 2e8) if rng.random() < 0.05 else figure(rng, 1e5, 2e8)
+            cells = [company_name(rng, i), "Screened" if rng.random() < 0.5 else "",
+                     equity, rng.choice(["0.21", "0.25", "0.3", "0.34", "-0.1", "1"]),
+                     "0" if rng.random() < 0.03 else figure(rng, 0, 1e7),
+                     figure(rng, -2e6, 2e7),
+                     "0" if rng.random() < 0.02 else figure(rng, 1e5, 4e8),
+                     figure(rng, -1e6, 5e7)]
+            if rng.random() < 0.002:
+                # Zero divisors meeting large amounts: the calculation overflows.
+                cells[2:8] = ["0", "0", "0", "100000000", "0", "100000000"]
+            categories = rng.randint(1, 10)
+            for c in range(10):
+                if c < categories:
+                    cells += [figure(rng, 0, 5e7), f"{rng.uniform(0, 0.15):.4f}"]
+                else:
+                    cells += ["", ""]
+            end = "\r\n" if rng.random() < 0.05 else "\n"
+            f.write(",".join(cells) + end)
+            if rng.random() < 0.01:
+                f.write("\n")
+
+
+def plain_table(path, rows, separator=",", bad_row=None, seed=3):
+    rng = random.Random(seed)
+    header = ["company_name", *SCALARS, "debt_A", "interest_rate_A", "debt_B", "interest_rate_B"]
+    with open(path, "w", newline="") as f:
+        f.write(separator.join(header) + "\n")
+        for i in range(rows):
+            cells = [f"Firm {i}", f"{rng.uniform(1e5, 2e8):.2f}", "0.34",
+                     f"{rng.uniform(0, 1e7):.2f}", f"{rng.uniform(-2e6, 2e7):.2f}",
+                     f"{rng.uniform(1e6, 4e8):.2f}", f"{rng.uniform(-1e6, 5e7):.2f}",
+                     f"{rng.uniform(0, 5e7):.2f}", "0.05", f"{rng.uniform(0, 5e7):.2f}", "0.07"]
+            if i == bad_row:
+                cells[6] = "1,5x"
+            f.write(separator.join(cells) + "\n")
+
+
+def formats(binary):
+    text = subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
+    return re.findall(r"^\s+--format (\w+)", text, re.MULTILINE)
+
+
+def run(binary, arguments, stdin_path):
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    try:
+        done = subprocess.run([binary, "--batch", *arguments], stdin=stdin,
+                              capture_output=True)
+    finally:
+        if stdin_path:
+            stdin.close()
+    return done.returncode, done.stdout, done.stderr
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    old, new = (os.path.abspath(path) for path in sys.argv[1:])
+    with tempfile.TemporaryDirectory() as folder:
+        varied = os.path.join(folder, "varied.csv")
+        varied_table(varied, 20_000)
+        bad = os.path.join(folder, "bad.csv")
+        plain_table(bad, 3_000, bad_row=2_500)
+        semicolons = os.path.join(folder, "semicolons.csv")
+        plain_table(semicolons, 2_000, separator=";")
+        example = os.path.abspath(EXAMPLE)
+        # (arguments, file given on standard input)
+        inputs = [([example], None), ([varied], None), ([example, varied, example], None),
+                  ([bad], None), (["--keep-going", bad], None), ([semicolons], None),
+                  (["--input", "csv", "-"], varied), (["-"], example),
+                  (["--input", "csv", "-"], bad)]
+        names = formats(new)
+        if names != formats(old):
+            sys.exit(f"the formats differ: {formats(old)} and {names}")
+        compared = 0
+        differences = []
+        for name, explain, crlf, jobs, (files, stdin) in itertools.product(
+                names, (False, True), (False, True), range(1, 9), inputs):
+            arguments = ["--format", name, "--jobs", str(jobs)]
+            arguments += ["--explain"] * explain + ["--crlf"] * crlf + files
+            if run(old, arguments, stdin) != run(new, arguments, stdin):
+                differences.append(" ".join(arguments) + (f" < {stdin}" if stdin else ""))
+            compared += 1
+    for difference in differences:
+        print("differs:", difference)
+    print(f"{compared} runs compared, {len(differences)} differ")
+    sys.exit(1 if differences else 0)
+
+
+if __name__ == "__main__":
+    main()
