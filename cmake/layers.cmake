@@ -17,15 +17,6 @@ set(MERIVS_LAYER_LINKS_platform toolkit)
 set(MERIVS_LAYER_LINKS_batch analysis reports toolkit)
 set(MERIVS_LAYER_LINKS_shell reports analysis toolkit)
 
-# Figure texts are written with fmt's shortest-digits algorithm, used as a
-# header-only library (Debian's libfmt-dev), so nothing is linked and the
-# browser edition compiles it too: its compiler gets an include root holding
-# just fmt's folder, not the rest of the system's headers.
-find_path(MERIVS_FMT_DIR fmt/format.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(MERIVS_HEADER_LIBRARIES_ROOT ${CMAKE_BINARY_DIR}/header-libraries)
-file(MAKE_DIRECTORY ${MERIVS_HEADER_LIBRARIES_ROOT})
-file(CREATE_LINK ${MERIVS_FMT_DIR}/fmt ${MERIVS_HEADER_LIBRARIES_ROOT}/fmt SYMBOLIC)
-
 # merivs_layer(<layer>) makes the library merivs_<layer> from
 # src/<layer>/*.cpp, linking the layers its arrows name (made first).
 function(merivs_layer layer)
@@ -36,9 +27,6 @@ function(merivs_layer layer)
   add_library(merivs_${layer} STATIC ${sources})
   add_dependencies(merivs_${layer} merivs_include_check)
   target_include_directories(merivs_${layer} PUBLIC ${root})
-  if(layer STREQUAL "toolkit")
-    target_include_directories(merivs_${layer} SYSTEM PRIVATE ${MERIVS_HEADER_LIBRARIES_ROOT})
-  endif()
   # The headers as a set, so that CMAKE_VERIFY_INTERFACE_HEADER_SETS compiles
   # each one alone with only what its layer links: a header no source of its
   # layer includes is held to the arrows too.
