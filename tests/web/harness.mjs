@@ -120,7 +120,7 @@ export async function play(page, steps) {
 }
 
 // Until the stage has stopped panning, so that what is on the screen stays put.
-async function panned(page) {
+export async function settled(page) {
   let last = '';
   for (;;) {
     const now = await page.evaluate(() => {
@@ -136,7 +136,7 @@ async function panned(page) {
 // A finger on the middle of a cell of the screen, the stage panned to it first
 // where it is out of sight.
 export async function tapCell(page, row, col) {
-  await panned(page);
+  await settled(page);
   const point = await page.evaluate((r, c) => {
     const stage = document.getElementById('stage');
     const canvas = document.getElementById('screen');

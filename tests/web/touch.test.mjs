@@ -9,8 +9,8 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  artifacts, nativeRun, openBrowser, playByTouch, rowsText, tapCell, tapKey, typeByTouch,
-  waitForKeyWait,
+  artifacts, nativeRun, openBrowser, playByTouch, rowsText, settled, tapCell, tapKey,
+  typeByTouch, waitForKeyWait,
 } from './harness.mjs';
 
 const TITLES = ['Acme Tools Ltd', 'Fiscal year 1991', 'All figures in dollars', 'Unaudited'];
@@ -231,6 +231,24 @@ describe('the browser edition by touch', () => {
       await typeByTouch(page, 'e');
       await waitForKeyWait(page);
       assertSameScreens([await snap(page)], firstTitle('text:abcd', 'Backspace', 'text:e'));
+      await page.close();
+    });
+
+    it('pans the screen to keep the cursor in sight', async () => {
+      const page = await atFirstTitle();
+      // From a keyboard, so that no focused box of the browser's scrolls it.
+      await page.keyboard.type('Acme Tools');
+      await waitForKeyWait(page);
+      await settled(page);
+      const sight = await page.evaluate(() => {
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        const cursor = document.getElementById('typing').getBoundingClientRect();
+        return { stage: stage.toJSON(), cursor: cursor.toJSON() };
+      });
+      assert.ok(sight.cursor.left >= sight.stage.left && sight.cursor.right <= sight.stage.right &&
+        sight.cursor.top >= sight.stage.top && sight.cursor.bottom <= sight.stage.bottom,
+      `cursor ${JSON.stringify(sight.cursor)} outside ${JSON.stringify(sight.stage)}`);
+      assert.ok(await page.$eval('#stage', (stage) => stage.scrollLeft > 0), 'not panned');
       await page.close();
     });
 
