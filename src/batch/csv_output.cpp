@@ -1,5 +1,6 @@
 #include "batch/csv_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -27,7 +28,9 @@ class Row {
 
     void field(std::string_view text) {
         separate();
-        if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        // A plain loop, quicker than find_first_of on the short fields of every row.
+        if (std::none_of(text.begin(), text.end(),
+                         [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
             out_ += text;
             return;
         }
@@ -139,6 +142,7 @@ void none_field(Row& row, std::optional<WhatIfNone> none) {
 // so is everything of an item that was not computed.
 void what_if_cells(Row& row, const BatchItem& item, bool computed, int categories,
                    const WhatIfOptions& what_if) {
+    if (!what_if.target && !what_if.sensitivity) return;
     const std::size_t columns = what_if_inputs(categories).size();
     if (what_if.target) {
         row.number(*what_if.target);

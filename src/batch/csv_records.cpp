@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "batch/batch_io.h"
 #include "toolkit/input_error.h"
 
@@ -12,7 +16,8 @@ namespace merivs {
 
 namespace {
 
-constexpr std::size_t kReadBlock = 256 * 1024;
+// What the header is read in.
+constexpr std::size_t kHeaderBlock = 64 * 1024;
 // What a pipe holds: a read that brings less found the pipe short of full.
 constexpr std::size_t kPipeSize = 64 * 1024;
 
@@ -41,6 +46,27 @@ std::uint64_t bytes_equal(std::uint64_t word, char c) {
     return zero_bytes(word ^ (kHighBits / 0x80 * static_cast<unsigned char>(c)));
 }
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time: each lane of a sum counts its line feeds, up to
+// 255 blocks before a lane could overflow, then the lanes are added up.
+std::ptrdiff_t count_line_feeds(const char* from, const char* to) {
+    constexpr std::ptrdiff_t kBlock = 16;
+    constexpr std::ptrdiff_t kBlocksPerSum = 255;
+    std::ptrdiff_t count = 0;
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (to - from >= kBlock) {
+        const char* const stop = from + std::min((to - from) / kBlock, kBlocksPerSum) * kBlock;
+        __m128i sums = _mm_setzero_si128();
+        for (; from != stop; from += kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(block, feed));
+        }
+        const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
+    }
+    return count + std::count(from, to, '\n');
+}
+#else
 std::ptrdiff_t count_line_feeds(const char* from, const char* to) {
     std::ptrdiff_t count = 0;
     // Each byte of a word's matches holds 0 or 1; the multiplication sums them into the top byte.
@@ -49,6 +75,7 @@ std::ptrdiff_t count_line_feeds(const char* from, const char* to) {
             ((bytes_equal(load_word(from), '\n') >> 7) * (kHighBits >> 7)) >> 56);
     return count + std::count(from, to, '\n');
 }
+#endif
 
 // The first separator, line feed or quote at or after `from`, or `size`.
 std::size_t plain_cell_end(const char* data, std::size_t from, std::size_t size, char separator) {
@@ -65,28 +92,21 @@ std::size_t plain_cell_end(const char* data, std::size_t from, std::size_t size,
 
 }  // namespace
 
-std::size_t CsvRecords::fill() {
+std::size_t CsvRecords::fill(std::size_t request) {
     if (at_end_) return 0;
-    // Bytes handed out are dropped before the buffer grows.
-    if (begin_ > 0 && begin_ >= buffer_.size() / 2) {
-        buffer_.erase(0, begin_);
-        boundary_ -= begin_;
-        scanned_ -= begin_;
-        no_quote_until_ = std::max(no_quote_until_, begin_) - begin_;
-        begin_ = 0;
-    }
     const std::size_t old_size = buffer_.size();
-    buffer_.resize(old_size + kReadBlock);
-    const std::size_t got = input_.read(buffer_.data() + old_size, kReadBlock);
+    buffer_.resize(old_size + request);
+    const std::size_t got = input_.read(buffer_.data() + old_size, request);
     buffer_.resize(old_size + got);
     last_read_ = got;
+    last_request_ = request;
     if (got == 0) at_end_ = true;
     return got;
 }
 
-// Looks at the bytes not yet scanned, quote by quote, until the first
-// record end at or past `want`: outside quotes a line end ends a record.
-void CsvRecords::scan(std::size_t want) {
+// Looks at the bytes not yet scanned, quote by quote, for the end of the
+// last whole record: outside quotes a line end ends a record.
+void CsvRecords::scan() {
     const char* const data = buffer_.data();
     while (scanned_ < buffer_.size()) {
         if (in_quotes_) {
@@ -103,14 +123,6 @@ void CsvRecords::scan(std::size_t want) {
         const char* quote = find(buffer_, std::max(scanned_, no_quote_until_), '"');
         const std::size_t stop = quote ? static_cast<std::size_t>(quote - data) : buffer_.size();
         no_quote_until_ = stop;
-        const std::size_t from = std::max(scanned_, want);
-        if (from < stop) {
-            if (const void* end = std::memchr(data + from, '\n', stop - from)) {
-                boundary_ = scanned_ =
-                    static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
-                return;
-            }
-        }
         if (const void* end = memrchr(data + scanned_, '\n', stop - scanned_))
             boundary_ = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
         scanned_ = stop;
@@ -122,7 +134,7 @@ void CsvRecords::scan(std::size_t want) {
 }
 
 void CsvRecords::fail_at_boundary(const char* message) const {
-    const auto line = line_ + count_line_feeds(buffer_.data() + begin_, buffer_.data() + boundary_);
+    const auto line = line_ + count_line_feeds(buffer_.data(), buffer_.data() + boundary_);
     throw InputError(static_cast<int>(line), message);
 }
 
@@ -140,7 +152,7 @@ bool CsvRecords::header(std::string& record) {
         }
         if (end != 0) break;
         if (scanned_ > kCsvRecordLimit) fail_at_boundary("the header is longer than 1 MiB");
-        if (fill() == 0) {
+        if (fill(kHeaderBlock) == 0) {
             if (buffer_.empty()) return false;
             if (in_quotes_) fail_at_boundary("a quoted cell is not closed");
             end = buffer_.size();
@@ -150,7 +162,8 @@ bool CsvRecords::header(std::string& record) {
     line_ = 1 + static_cast<int>(std::count(record.begin(), record.end(), '\n'));
     if (!record.empty() && record.back() == '\n') record.pop_back();
     if (!record.empty() && record.back() == '\r') record.pop_back();
-    begin_ = boundary_ = scanned_ = end;
+    buffer_.erase(0, end);
+    boundary_ = scanned_ = no_quote_until_ = 0;
     in_quotes_ = false;
     return true;
 }
@@ -158,16 +171,16 @@ bool CsvRecords::header(std::string& record) {
 bool CsvRecords::next(std::string& records, int& first_line, std::size_t target) {
     paused_ = false;
     for (;;) {
-        const std::size_t want = begin_ + target;
-        scan(want);
-        if (boundary_ >= want) break;
-        if (last_read_ < kReadBlock && boundary_ > begin_) {
+        scan();
+        if (boundary_ > 0 && buffer_.size() >= target) break;
+        if (boundary_ > 0 && last_read_ < last_request_) {
             // The last read brought all there was then: the whole rows go on
             // at once rather than wait for more.
             paused_ = last_read_ < kPipeSize;
             break;
         }
-        const std::size_t got = fill();
+        // Enough for a share, or a share more while a record is longer.
+        const std::size_t got = fill(buffer_.size() < target ? target - buffer_.size() : target);
         if (got == 0) {
             if (boundary_ < buffer_.size()) {
                 if (in_quotes_) fail_at_boundary("a quoted cell is not closed");
@@ -178,11 +191,17 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
         if (buffer_.size() - boundary_ > kCsvRecordLimit)
             fail_at_boundary("a row longer than 1 MiB");
     }
-    if (boundary_ == begin_) return false;
-    records.assign(buffer_, begin_, boundary_ - begin_);
+    if (boundary_ == 0) return false;
+    // The records go out in the buffer itself, and the start of the record
+    // after them, read already, begins the next buffer: nothing else is copied.
+    records.assign(buffer_, boundary_);
+    records.swap(buffer_);
+    records.resize(boundary_);
+    scanned_ -= boundary_;
+    no_quote_until_ = std::max(no_quote_until_, boundary_) - boundary_;
+    boundary_ = 0;
     first_line = line_;
     line_ += static_cast<int>(count_line_feeds(records.data(), records.data() + records.size()));
-    begin_ = boundary_;
     return true;
 }
 

@@ -23,7 +23,8 @@ class CsvRecords {
     bool header(std::string& record);
 
     // The next whole records, with their line ends: about `target` bytes of
-    // them and at least one, and the line the first starts on. False at the
+    // them and at least one, read straight into `records` (whose room is
+    // kept for the reading after), and the line the first starts on. False at the
     // end. Throws InputError for a record longer than
     // kCsvRecordLimit or a quote still open at the end.
     bool next(std::string& records, int& first_line, std::size_t target);
@@ -33,21 +34,21 @@ class CsvRecords {
     bool paused() const { return paused_; }
 
   private:
-    std::size_t fill();  // the bytes read, 0 at the end
-    void scan(std::size_t want);
+    std::size_t fill(std::size_t request);  // the bytes read, 0 at the end
+    void scan();
     [[noreturn]] void fail_at_boundary(const char* message) const;
 
     ByteInput& input_;
-    std::string buffer_;
-    std::size_t begin_ = 0;           // the first byte not yet handed out
+    std::string buffer_;              // read and not yet handed out
     std::size_t boundary_ = 0;        // the end of the last whole record found
     std::size_t scanned_ = 0;         // bytes looked at for quotes and line ends
     std::size_t no_quote_until_ = 0;  // no quote from `scanned_` up to this
     bool in_quotes_ = false;
     bool at_end_ = false;
     bool paused_ = false;
-    std::size_t last_read_ = 0;  // what the last read brought
-    int line_ = 1;               // the line `begin_` is on
+    std::size_t last_read_ = 0;     // what the last read brought
+    std::size_t last_request_ = 0;  // and what it asked for
+    int line_ = 1;                  // the line the buffer starts on
 };
 
 // Splits one record, which starts at `pos` of `text` on line `line`, into

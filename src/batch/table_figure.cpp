@@ -50,15 +50,25 @@ bool drop_currency(std::string_view& text, bool at_end) {
     return false;
 }
 
-// Whether `cell` may need more than the typed figure's rules: a mark that
-// may group thousands, a sign or a byte beyond ASCII. Most cells of a comma
-// table are plain and go straight on.
+// What each byte may say of a cell: a mark that may group thousands, a
+// sign or a byte beyond ASCII, or a point, which groups them only where the
+// separator is not a comma. A table, since every figure cell is looked at.
+constexpr unsigned char kSpreadsheetMark = 1;
+constexpr unsigned char kPoint = 2;
+constexpr std::array<unsigned char, 256> kCellMarks = [] {
+    std::array<unsigned char, 256> marks{};
+    for (const unsigned char c : {',', '%', '$'}) marks[c] = kSpreadsheetMark;
+    for (std::size_t c = 0x80; c < marks.size(); ++c) marks[c] = kSpreadsheetMark;
+    marks['.'] = kPoint;
+    return marks;
+}();
+
+// Whether `cell` may need more than the typed figure's rules. Most cells of
+// a comma table are plain and go straight on.
 bool needs_spreadsheet_rules(std::string_view cell, char separator) {
-    for (const char c : cell)
-        if (c == ',' || c == '%' || c == '$' || static_cast<unsigned char>(c) >= 0x80 ||
-            (c == '.' && separator != ','))
-            return true;
-    return false;
+    unsigned marks = 0;
+    for (const char c : cell) marks |= kCellMarks[static_cast<unsigned char>(c)];
+    return (marks & kSpreadsheetMark) != 0 || (separator != ',' && (marks & kPoint) != 0);
 }
 
 // A figure's text rewritten, in place: cells this long are never grouped figures.
