@@ -1,5 +1,7 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/kept_analysis.h"
+#include "batch/batch_errors.h"
 #include "batch/batch_help.h"
+#include "batch/batch_io.h"
 #include "batch/batch_run.h"
 #include "platform/fd_io.h"
 #include "platform/fd_streams.h"
@@ -27,7 +32,8 @@
 namespace {
 
 std::string synopsis() {
-    return "Usage: merivs [M]\n" + merivs::batch_synopsis() + "       merivs --help | --version\n";
+    return "Usage: merivs [M] [FILE]\n" + merivs::batch_synopsis() +
+           "       merivs --help | --version\n";
 }
 
 // What follows the message of every usage error, the screens' and batch mode's.
@@ -41,6 +47,10 @@ constexpr const char* kDescription =
     "screen, printer or disk.\n"
     "\n"
     "  M              frame the title area of the main screen\n"
+    "  FILE           an analysis file (the format batch mode reads): its figures\n"
+    "                 and titles start the run, and every confirmed entry and\n"
+    "                 set of report titles is saved back to it; a FILE that does\n"
+    "                 not exist yet is created at the first save\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "\n";
@@ -88,6 +98,41 @@ void say_what_failed(const merivs::SystemPrinterPort& printer, const merivs::Sys
                      printer.destination().c_str(), printer.first_failure().c_str());
 }
 
+// The analysis file the screens were started with: its figures and titles,
+// or none yet when it does not exist in a folder that does. A file that
+// cannot be opened is refused as batch mode refuses it, before the terminal
+// is touched: the message and status 2.
+std::optional<int> open_analysis_file(const std::string& path,
+                                      std::optional<merivs::KeptAnalysis>& kept,
+                                      merivs::ReportTitles& titles) {
+    try {
+        if (merivs::names_a_table(path)) throw merivs::table_refusal();
+        kept = merivs::KeptAnalysis{path, std::nullopt, {}};
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) {
+            const std::size_t slash = path.rfind('/');
+            const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+            if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+                return std::nullopt;
+        }
+        std::string text;
+        try {
+            merivs::FdByteInputs files;
+            text = merivs::read_up_to(*files.open(path), merivs::kAnalysisFileLimit);
+        } catch (const merivs::Failure& failure) {
+            throw merivs::unreadable_input(failure);
+        }
+        merivs::AnalysisFile file = merivs::read_kept_analysis(text);
+        kept->typed = std::move(file.data);
+        titles = merivs::screen_titles(file.titles);
+        kept->titles = std::move(file.titles);
+        return std::nullopt;
+    } catch (const merivs::InputError& error) {
+        std::fputs(merivs::input_error_text(error.in_file(path)).c_str(), stderr);
+        return merivs::exit_status::kRefused;
+    }
+}
+
 int run_batch_mode(const std::vector<std::string>& args) {
     merivs::FdByteInputs files;
     using OnFailure = merivs::FdByteOutput::OnFailure;
@@ -126,6 +171,13 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // Read before the terminal is opened, so that a refusal leaves it as it was.
+    std::optional<merivs::KeptAnalysis> kept;
+    merivs::ReportTitles titles;
+    if (command.file) {
+        if (const std::optional<int> refused = open_analysis_file(*command.file, kept, titles))
+            return *refused;
+    }
     std::unique_ptr<merivs::Terminal> terminal;
     try {
         terminal = merivs::Terminal::open();
@@ -141,6 +193,8 @@ int main(int argc, char** argv) {
     merivs::Console console(*terminal, *terminal, printer, files);
     merivs::App app(console, command.tail);
     app.settings_path = settings.path;
+    app.kept = std::move(kept);
+    app.titles = std::move(titles);
     int status = merivs::exit_status::kFailed;
     try {
         status = merivs::run_program(app);

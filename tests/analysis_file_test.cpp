@@ -239,5 +239,31 @@ TEST(AnalysisFile, OneToTenCategories) {
     }
 }
 
+// A count with a fraction, which data entry keeps, must give the lists' length.
+TEST(AnalysisFile, CategoryCountWithAFraction) {
+    EXPECT_EQ(parse_analysis_file(good_file({}, "category_count = 2.5\n")).data.category_count(),
+              2.5f);
+    EXPECT_EQ(parse_analysis_file(good_file({}, "category_count = 1.5\n")).data.category_count(),
+              1.5f);
+    const BadCase cases[] = {
+        {good_file({}, "category_count = 3\n"), 9,
+         "category_count 3 makes 3 debt categories but debt has 2 figures"},
+        {good_file({}, "category_count = 0.5\n"), 9, "category_count: 0.5 is not from 1 to 10"},
+        {good_file({}, "category_count = 10.5\n"), 9, "category_count: 10.5 is not from 1 to 10"},
+        {good_file({}, "category_count = 2\ncategory_count = 2\n"), 10,
+         "category_count is given twice (first on line 9)"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parse_analysis_file(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.line(), c.line);
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace merivs

@@ -29,8 +29,14 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineCases,
     ::testing::Values(
         CommandCase{{}, Action::kScreens, ""}, CommandCase{{"M"}, Action::kScreens, "M"},
-        CommandCase{{"  m", "x"}, Action::kScreens, "  m x"},
-        CommandCase{{"whatever"}, Action::kScreens, "whatever"},
+        CommandCase{{"  m", "acme.txt"}, Action::kScreens, "  m"},
+        CommandCase{{"acme.txt"}, Action::kScreens, ""},
+        CommandCase{{"M", "a.txt", "b.txt"},
+                    Action::kUsageError,
+                    "unexpected argument \"b.txt\" after the analysis file"},
+        CommandCase{{"a.txt", "M"},
+                    Action::kUsageError,
+                    "unexpected argument \"M\" after the analysis file"},
         CommandCase{{"--help"}, Action::kHelp, ""}, CommandCase{{"-h"}, Action::kHelp, ""},
         CommandCase{{"--version"}, Action::kVersion, ""}, CommandCase{{"-V"}, Action::kVersion, ""},
         CommandCase{{"--frobnicate"}, Action::kUsageError, "unknown option \"--frobnicate\""},
@@ -50,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"--format", "csv"}, Action::kUsageError, "option \"--format\" is for --batch"},
         CommandCase{{"--jobs=4", "f"}, Action::kUsageError, "option \"--jobs=4\" is for --batch"},
         CommandCase{{"--input", "csv"}, Action::kUsageError, "option \"--input\" is for --batch"}));
+
+// "M" frames the title area only as the first argument; a file named M is ./M.
+TEST(CommandLineTest, AnalysisFileAfterAnOptionalM) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::string> file;
+    } cases[] = {
+        {{}, std::nullopt},         {{"M"}, std::nullopt}, {{"m", "acme.txt"}, "acme.txt"},
+        {{"acme.txt"}, "acme.txt"}, {{"./M"}, "./M"},      {{"M", "M"}, "M"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_command_line(c.args).file, c.file);
+}
 
 TEST(CommandLineTest, BatchTakesEverythingAfterIt) {
     const CommandLine line = parse_command_line({"--batch", "--format", "csv", "-", "--help"});

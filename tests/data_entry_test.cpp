@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -493,6 +494,72 @@ TEST_F(OverflowEntryTest, StartsOverAtTheForm) {
     EXPECT_EQ(hc.keys.remaining(), 0u);
     EXPECT_EQ(data.debt[1], 1.0f);
     EXPECT_EQ(data.eoa, 1.0f);
+}
+
+// An earlier entry of two categories, typed with a zero equity.
+AnalysisData typed_earlier() {
+    AnalysisData data;
+    data.set_category_count(2);
+    data.debt[1] = 100;
+    data.debt[2] = 200;
+    data.interest_rate[1] = 0.05f;
+    data.interest_rate[2] = 0.06f;
+    data.equity = 0;
+    data.tax_rate = 0.34f;
+    data.dividends = 40;
+    data.earnings_after_dividends = 60;
+    data.beginning_assets = 1000;
+    data.ebit = 150;
+    return data;
+}
+
+// ENTER at every question keeps every figure to the bit, the zero equity
+// included (the record holds the calculation's substitute, the figures as
+// typed do not), and gives the record the calculation gave before.
+TEST_F(DataEntryTest, RepliesStartFromTheKeptFigures) {
+    std::optional<AnalysisData> typed = typed_earlier();
+    hc.keys.type(keys::kEnter);
+    for (int question = 0; question < 11; ++question) hc.keys.type(keys::kEnter);
+    hc.keys.type_line("y");
+    EXPECT_EQ(enter_data(hc.console, data, colors, typed), EntryOutcome::kConfirmed);
+    AnalysisData computed = typed_earlier();
+    ASSERT_EQ(compute_growth(computed), GrowthOutcome::kComputed);
+    testing::expect_same_figures(data, computed);
+    testing::expect_same_figures(*typed, typed_earlier());
+    EXPECT_EQ(data.equity, ZERO_DIVISOR_SUBSTITUTE);
+}
+
+// A larger count asks the new category empty; the first key typed
+// replaces an offered figure, and the count's offer shows selected.
+TEST_F(DataEntryTest, LargerCountAsksTheNewCategoriesEmpty) {
+    std::optional<AnalysisData> typed = typed_earlier();
+    hc.keys.type(keys::kEnter);
+    hc.keys.type_line("3");
+    hc.keys.type(keys::kEnter);  // debt A kept
+    hc.keys.type_line("250");    // debt B replaced
+    EXPECT_THROW(enter_data(hc.console, data, colors, typed), ScriptExhausted);
+    EXPECT_EQ(hc.row(5, 47, 65), " Category C . ?    ");
+    EXPECT_EQ(hc.row(3, 61, 76), "#           3   ");
+
+    HeadlessConsole fresh;
+    std::optional<AnalysisData> kept = typed_earlier();
+    fresh.keys.type(keys::kEnter);
+    EXPECT_THROW(enter_data(fresh.console, data, colors, kept), ScriptExhausted);
+    EXPECT_EQ(fresh.row(3, 61, 64), "? 2 ");
+    EXPECT_EQ(fresh.cell(3, 63), (Cell{'2', 7, 0}));
+}
+
+// With no figures kept yet (a new file) every reply starts empty, and the
+// confirmed figures become the kept ones.
+TEST_F(DataEntryTest, NoKeptFiguresAskEmptyAndKeepTheConfirmed) {
+    std::optional<AnalysisData> typed;
+    one_category("1500", "0");
+    hc.keys.type_line("y");
+    EXPECT_EQ(enter_data(hc.console, data, colors, typed), EntryOutcome::kConfirmed);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->debt[1], 1500.0f);
+    EXPECT_EQ(typed->equity, 0.0f);
+    EXPECT_EQ(data.equity, ZERO_DIVISOR_SUBSTITUTE);
 }
 
 }  // namespace

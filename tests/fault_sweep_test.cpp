@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "analysis/analysis_data.h"
+#include "analysis/analysis_file.h"
 #include "analysis/figure_fields.h"
+#include "analysis/kept_analysis.h"
 #include "shell/app.h"
 #include "shell/program.h"
 #include "support/headless.h"
@@ -50,7 +52,15 @@ struct FaultSweep {
     // Whether the points are counted from start-up, which reports nothing
     // (the run starts in the default colours), instead of from the first key.
     bool at_start_up = false;
+    // Whether the run keeps its analysis in kKeptFile, as `merivs acme.txt`.
+    bool kept = false;
 };
+
+constexpr const char* kKeptFile = "acme.txt";
+constexpr const char* kKeptAnalysis =
+    "company_name = Acme\nequity = 1000\ntax_rate = 0.34\ndividends = 40\n"
+    "earnings_after_dividends = 60\nbeginning_assets = 1000\nebit = 150\ndebt = 100\n"
+    "interest_rate = 0.05\n";
 
 // The colour file holding the pair fg on bg, an information page
 // and an earlier disk report.
@@ -73,8 +83,21 @@ std::vector<FaultSweep> sweeps() {
     std::vector<std::string> disk = print_report("D");
     for (const char c : std::string("report.txt")) disk.emplace_back(1, c);
     disk.push_back(kEnter);
+    Files kept = stored;
+    kept[kKeptFile] = kKeptAnalysis;
+    // From "Print Report", where a kept analysis starts: Enter Data, every
+    // figure but the equity kept, Y.
+    std::vector<std::string> entry = {keys::kUp, kEnter, kEnter, kEnter, kEnter, "2", kEnter};
+    for (int question = 0; question < 6; ++question) entry.push_back(kEnter);
+    entry.insert(entry.end(), {"y", kEnter});
+    // The blank after the titles leaves a failure's notice, or is passed
+    // over by the destination menu, which ENTER leaves.
+    const std::vector<std::string> titles = {kEnter, "B",    kEnter, kEnter,
+                                             kEnter, kEnter, " ",    kEnter};
     return {
         {"the colour file at start-up", Device::kFiles, stored, {}, true},
+        {"the analysis file after an entry", Device::kFiles, kept, entry, false, true},
+        {"the analysis file after the titles", Device::kFiles, kept, titles, false, true},
         // An equal pair is repaired: read, then written.
         {"the colour file repaired at start-up", Device::kFiles, stored_files(5, 5), {}, true},
         {"the colour file on a colour change", Device::kFiles, stored, {"R"}},
@@ -128,6 +151,11 @@ struct SweptRun {
         ArmingKeys arming(keys, sweep.at_start_up ? std::function<void()>() : arm);
         Console console(arming, display, printer, files);
         App app(console);
+        if (sweep.kept) {
+            const AnalysisFile file = parse_analysis_file(kKeptAnalysis);
+            app.kept = KeptAnalysis{kKeptFile, file.data, file.titles};
+            app.titles = screen_titles(file.titles);
+        }
         status = run_program(app);
         points = faults.passed() - first_point;
         data = app.data;

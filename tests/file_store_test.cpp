@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -256,6 +257,59 @@ TEST_F(FileStoreTest, ContentsThatCannotBeMadeLeaveNoTrace) {
                   failure::kIllegalFunctionCall);
     EXPECT_EQ(TempDir::read("old.txt"), "old");
     EXPECT_FALSE(fs::exists("new.txt"));
+}
+
+// The names in the working folder, sorted.
+std::vector<std::string> folder_entries() {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(fs::current_path()))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// A new file takes the old one's place: a hard link to the old one keeps the
+// old bytes, the permissions carry over, a symbolic link still points at it.
+TEST_F(FileStoreTest, ReplaceByRenamingPutsANewFileInPlace) {
+    TempDir::write("acme.txt", "old");
+    fs::permissions("acme.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_hard_link("acme.txt", "before.txt");
+    fs::create_symlink("acme.txt", "link.txt");
+    store.replace_by_renaming("acme.txt", "new");
+    store.replace_by_renaming("link.txt", "newer");
+    store.replace_by_renaming("fresh.txt", "fresh");
+    EXPECT_EQ(TempDir::read("acme.txt"), "newer");
+    EXPECT_EQ(TempDir::read("before.txt"), "old");
+    EXPECT_TRUE(fs::is_symlink("link.txt"));
+    EXPECT_EQ(fs::status("acme.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(TempDir::read("fresh.txt"), "fresh");
+    EXPECT_EQ(folder_entries(),
+              (std::vector<std::string>{"acme.txt", "before.txt", "fresh.txt", "link.txt"}));
+}
+
+TEST_F(FileStoreTest, ReplaceByRenamingFailsLeavingTheOldFileAndNoNewOne) {
+    TempDir::write("acme.txt", "old");
+    {
+        const FullDisk full;
+        EXPECT_EQ(
+            failure_of([&] { store.replace_by_renaming("acme.txt", std::string(2000, 'n')); }),
+            failure::kDiskFull);
+    }
+    fs::create_directory("folder");
+    const struct {
+        std::string name;
+        std::string message;
+    } cases[] = {
+        {"", failure::kBadFileNameOrNumber},
+        {"no-such-folder/acme.txt", failure::kPathNotFound},
+        {"/sys/merivs-acme.txt", failure::kPermissionDenied},
+        {"folder", failure::kPathFileAccessError},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_of([&] { store.replace_by_renaming(c.name, "new"); }), c.message)
+            << c.name;
+    EXPECT_EQ(TempDir::read("acme.txt"), "old");
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"acme.txt", "folder"}));
 }
 
 TEST(WholeFileWriter, DroppedUnwrittenRemovesOnlyWhatItCreated) {

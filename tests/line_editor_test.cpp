@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "support/headless.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
 #include "toolkit/read_field.h"
+#include "toolkit/read_figure.h"
 
 namespace merivs {
 namespace {
@@ -143,6 +148,78 @@ TEST_F(LineEditorTest, CtrlCBreaksAfterTheTypedText) {
     EXPECT_EQ(failure_kind([&] { read_field(con, ""); }), Failure::Kind::kBreak);
     EXPECT_EQ(con.cursor_row(), 3);
     EXPECT_EQ(con.cursor_col(), 5);
+}
+
+struct OfferedCase {
+    std::vector<std::string> keys;  // before ENTER
+    const char* answer;
+};
+
+class OfferedReplies : public LineEditorTest, public ::testing::WithParamInterface<OfferedCase> {};
+
+// "Acme Inc" offered: kept whole by ENTER, replaced by the first character
+// typed, edited by the editing keys.
+TEST_P(OfferedReplies, KeepReplaceOrEdit) {
+    for (const std::string& key : GetParam().keys) hc.keys.type(key);
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(read_field(con, "", "Acme Inc"), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OfferedReplies,
+    ::testing::Values(OfferedCase{{}, "Acme Inc"}, OfferedCase{{"B", "o"}, "Bo"},
+                      OfferedCase{{keys::kBackspace, keys::kBackspace}, "Acme I"},
+                      OfferedCase{{keys::kEnd, "."}, "Acme Inc."},
+                      OfferedCase{{keys::kInsert, "."}, "Acme Inc."},
+                      OfferedCase{{keys::kHome, keys::kDelete, "a"}, "acme Inc"},
+                      OfferedCase{{keys::kLeft, keys::kLeft, keys::kLeft, "x"}, "Acme xInc"},
+                      OfferedCase{{keys::kRight, "!"}, "Acme Inc!"},
+                      // Keys that do not edit leave the selection as it was.
+                      OfferedCase{{keys::kUp, keys::extended(keys::kScanF1), "Z"}, "Z"},
+                      OfferedCase{{keys::kEscape, "z"}, "z"}));
+
+// ENTER keeps an offered text whole that the answer rules would refuse or
+// change; typed again with an edit, the rules hold.
+TEST_F(LineEditorTest, EnterKeepsAnOfferedTextAsItIs) {
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(read_field(con, "", "Smith, Jones & Co"), "Smith, Jones & Co");
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(read_field(con, "", "\"Quoted\" Co"), "\"Quoted\" Co");
+    hc.keys.type(keys::kEnd);
+    hc.keys.type_line(".");
+    hc.keys.type_line("ok");
+    EXPECT_EQ(read_field(con, "", "Smith, Jones & Co"), "ok");
+}
+
+TEST_F(LineEditorTest, OfferedTextShowsSelectedUntilTouched) {
+    con.set_color(0, 7);
+    con.locate(3, 37);
+    hc.keys.type("Q");
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(read_field(con, "", "Acme"), "Q");
+    EXPECT_EQ(hc.row(3, 37, 43), "? Q    ");
+    for (int col = 39; col <= 42; ++col) EXPECT_EQ(hc.cell(3, col).bg, 7) << col;
+
+    // Selected: the reverse of the line's colours, the cursor after the text.
+    con.locate(5, 37);
+    EXPECT_THROW(read_field(con, "", "Acme"), testing::ScriptExhausted);
+    EXPECT_EQ(hc.cell(5, 39), (Cell{'A', 7, 0}));
+    EXPECT_EQ(hc.cell(5, 42), (Cell{'e', 7, 0}));
+    EXPECT_EQ(con.cursor_position().col, 43);
+}
+
+TEST_F(LineEditorTest, FigureRepliesStartFromTheOfferedText) {
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(read_figure(con, "1e+09"), 1e9f);
+    hc.keys.type(keys::kBackspace);
+    hc.keys.type_line("5");
+    EXPECT_EQ(read_figure(con, "0.15"), 0.15f);
+    // After a refused reply the question offers the text again.
+    hc.keys.type_line("x");
+    hc.keys.type(keys::kEnter);
+    const float negative_zero = read_figure(con, "-0");
+    EXPECT_EQ(negative_zero, 0.0f);
+    EXPECT_TRUE(std::signbit(negative_zero));
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ const BundledPage* bundled_page(std::string_view name) {
     return nullptr;
 }
 
+// Keeps `bytes` in local storage as the file `name`.
+void keep(const std::string& name, std::string_view bytes) {
+    const int kept = merivs_page_keep(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    if (kept == 1) throw Failure(failure::kDiskFull);
+    if (kept != 0) throw Failure(failure::kPermissionDenied);
+}
+
 }  // namespace
 
 BrowserFileStore::BrowserFileStore(std::string settings_name)
@@ -104,16 +111,18 @@ void BrowserFileStore::replace_with(const std::string& name, const Contents& mak
             const std::optional<std::string> old = stored_settings();
             if (old && old->size() > bytes.size()) bytes += old->substr(bytes.size());
         }
-        const int kept =
-            merivs_page_keep(settings_name_.c_str(), bytes.data(), static_cast<int>(bytes.size()));
-        if (kept == 1) throw Failure(failure::kDiskFull);
-        if (kept != 0) throw Failure(failure::kPermissionDenied);
+        keep(settings_name_, bytes);
         return;
     }
     const std::string offered = download_name(name);
     if (offered.empty()) throw Failure(failure::kBadFileName);
     const std::string bytes = make_contents();
     merivs_page_save(offered.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void BrowserFileStore::replace_by_renaming(const std::string& name, std::string_view contents) {
+    if (name.empty()) throw Failure(failure::kBadFileNameOrNumber);
+    keep(name, contents);
 }
 
 }  // namespace merivs

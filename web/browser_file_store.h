@@ -20,6 +20,8 @@ class BrowserFileStore : public FileStore {
     std::optional<FoundFile> find(std::string_view name) override;
     std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
+    // Keeps the file in local storage under its name, in one step.
+    void replace_by_renaming(const std::string& name, std::string_view contents) override;
 
   private:
     bool is_settings(std::string_view name) const;

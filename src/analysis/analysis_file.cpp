@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/figure_limits.h"
+#include "toolkit/figure_text.h"
 #include "toolkit/utf8.h"
 
 namespace merivs {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr auto kMaxCategories = static_cast<std::size_t>(kCountLimit);
+constexpr std::string_view kCategoryCountName = "category_count";
 
 // A name a file may give: a scalar input, a list of one figure per
 // category, or a title. Inputs come first, in the order a missing one is
@@ -102,6 +104,7 @@ class Reader {
 
   private:
     void read_list(const CategoryField& field, std::string_view value, int line);
+    void read_count(std::string_view value, int line);
 
     AnalysisFile file_;
     // The line each name was given on, 0 while it is not.
@@ -109,6 +112,9 @@ class Reader {
     std::optional<std::vector<float>> debts_;
     std::optional<std::vector<float>> rates_;
     bool read_a_name_ = false;
+    // A count with a fraction, as data entry takes it; whole counts are the lists' length.
+    std::optional<float> count_;
+    int count_line_ = 0;
 };
 
 void Reader::read_line(std::string_view text, int line) {
@@ -127,6 +133,10 @@ void Reader::read_line(std::string_view text, int line) {
     const std::string_view name = trim_blanks(content.substr(0, equals));
     const std::string_view value = trim_blanks(content.substr(equals + 1));
     if (name.empty()) fail(line, "expected a name before \"=\"");
+    if (name == kCategoryCountName) {
+        read_count(value, line);
+        return;
+    }
 
     std::size_t index = 0;
     while (index < kNames.size() && kNames[index].name != name) ++index;
@@ -163,6 +173,18 @@ void Reader::read_list(const CategoryField& field, std::string_view value, int l
                        std::to_string(other->size()) + "; give one per debt category");
 }
 
+void Reader::read_count(std::string_view value, int line) {
+    if (count_)
+        fail(line, std::string(kCategoryCountName) + " is given twice (first on line " +
+                       std::to_string(count_line_) + ")");
+    const float count = input_figure(kCategoryCountName, FigureRole::kResult, value, "", line);
+    if (count < 1.0f || count_refused(count))
+        fail(line, std::string(kCategoryCountName) + ": " + std::string(trim_blanks(value)) +
+                       " is not from 1 to 10");
+    count_ = count;
+    count_line_ = line;
+}
+
 AnalysisFile Reader::finish() {
     // Every missing name in one message, in the order the file lists them.
     std::vector<std::string_view> missing;
@@ -175,7 +197,12 @@ AnalysisFile Reader::finish() {
         fail(0, names + (missing.size() == 1 ? " is missing" : " are missing"));
     }
     const std::size_t count = debts_->size();
-    file_.data.set_category_count(static_cast<float>(count));
+    file_.data.set_category_count(count_ ? *count_ : static_cast<float>(count));
+    if (const int limit = category_limit(file_.data); static_cast<std::size_t>(limit) != count)
+        fail(count_line_, std::string(kCategoryCountName) + " " + figure_text(*count_) + " makes " +
+                              std::to_string(limit) + " debt categor" + (limit == 1 ? "y" : "ies") +
+                              " but " + std::string(kDebtField.name) + " has " +
+                              plural(count, "figure"));
     for (const Category c : file_.data.categories()) {
         file_.data.debt[c.index()] = (*debts_)[c.index() - 1];
         file_.data.interest_rate[c.index()] = (*rates_)[c.index() - 1];

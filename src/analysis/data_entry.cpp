@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "analysis/analysis_data.h"
 #include "analysis/figure_limits.h"
@@ -11,6 +12,7 @@
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
 #include "toolkit/figure_format.h"
+#include "toolkit/figure_text.h"
 #include "toolkit/keys.h"
 #include "toolkit/notice_panel.h"
 #include "toolkit/panel.h"
@@ -57,13 +59,35 @@ constexpr std::string_view kListingHeader = "CATEGORY             DEBT          
 constexpr std::string_view kConfirmPrompt = "Is the data correct (Y/n)";
 constexpr std::string_view kFooterName = "DATA ENTRY";
 
+// What each question offers as its reply: nothing, or the figures of an
+// earlier entry, each as the shortest text that reads back to it.
+class Offers {
+  public:
+    explicit Offers(const AnalysisData* earlier) : earlier_(earlier) {}
+
+    std::string count() const {
+        return earlier_ ? figure_text(earlier_->category_count()) : std::string();
+    }
+    std::string scalar(float AnalysisData::*field) const {
+        return earlier_ ? figure_text(earlier_->*field) : std::string();
+    }
+    // Categories beyond the earlier count are asked empty.
+    std::string category(const std::vector<float> AnalysisData::*table, Category c) const {
+        if (!earlier_ || c.number > category_limit(*earlier_)) return {};
+        return figure_text((earlier_->*table)[c.index()]);
+    }
+
+  private:
+    const AnalysisData* earlier_;
+};
+
 // Reads a figure at the question of `row` until `refused` lets it pass.
-float ask_figure(Console& console, int row, bool (*refused)(float)) {
+float ask_figure(Console& console, int row, bool (*refused)(float), std::string_view offered) {
     for (;;) {
         console.locate(row, kValueCol);
         console.put_text(kValueBlanks);
         console.locate(row, kMarkCol);
-        const float figure = read_figure(console);
+        const float figure = read_figure(console, offered);
         if (!refused(figure)) return figure;
     }
 }
@@ -76,14 +100,14 @@ void echo_figure(Console& console, int row, char mark, std::string_view picture,
     console.line_break();
 }
 
-float ask_scalar(Console& console, int row, char mark, bool (*refused)(float)) {
-    const float figure = ask_figure(console, row, refused);
-    echo_figure(console, row, mark, templates::kAmount, figure);
-    return figure;
+void ask_scalar(Console& console, AnalysisData& data, const Offers& offers, int row, char mark,
+                float AnalysisData::*field, bool (*refused)(float)) {
+    data.*field = ask_figure(console, row, refused, offers.scalar(field));
+    echo_figure(console, row, mark, templates::kAmount, data.*field);
 }
 
-void ask_count(Console& console, AnalysisData& data) {
-    float count = ask_figure(console, kCountRow, count_refused);
+void ask_count(Console& console, AnalysisData& data, const Offers& offers) {
+    float count = ask_figure(console, kCountRow, count_refused, offers.count());
     if (count < 1.0f) count = 1.0f;
     data.set_category_count(count);
     echo_figure(console, kCountRow, '#', templates::kCount, count);
@@ -97,11 +121,11 @@ void put_category_tag(Console& console, int row, int col, std::string_view tag, 
 }
 
 // One pass over the debts; false when a debt was refused.
-bool debts_pass(Console& console, AnalysisData& data) {
+bool debts_pass(Console& console, AnalysisData& data, const Offers& offers) {
     for (const Category c : data.categories()) {
         put_category_tag(console, kDebtRow, kDebtTagCol, " Category ", c);
         console.locate(kDebtRow, kMarkCol);
-        const float debt_typed = read_figure(console);
+        const float debt_typed = read_figure(console, offers.category(&AnalysisData::debt, c));
         if (amount_refused(debt_typed)) return false;
         data.debt[c.index()] = debt_typed;
         echo_figure(console, kDebtRow, '$', templates::kAmount, debt_typed);
@@ -111,11 +135,12 @@ bool debts_pass(Console& console, AnalysisData& data) {
 
 // One pass over the interest rates; false when a rate was refused. The
 // refused figure stays in the table until its category is asked again.
-bool interest_rates_pass(Console& console, AnalysisData& data) {
+bool interest_rates_pass(Console& console, AnalysisData& data, const Offers& offers) {
     for (const Category c : data.categories()) {
         put_category_tag(console, kInterestRateRow, kRateTagCol, ")  . . .  Category ", c);
         console.locate(kInterestRateRow, kMarkCol);
-        const float rate_typed = read_figure(console);
+        const float rate_typed =
+            read_figure(console, offers.category(&AnalysisData::interest_rate, c));
         data.interest_rate[c.index()] = rate_typed;
         if (rate_refused(rate_typed)) return false;
         echo_figure(console, kInterestRateRow, '%', templates::kAmount, rate_typed);
@@ -123,19 +148,21 @@ bool interest_rates_pass(Console& console, AnalysisData& data) {
     return true;
 }
 
-void ask_figures(Console& console, AnalysisData& data) {
-    ask_count(console, data);
+void ask_figures(Console& console, AnalysisData& data, const Offers& offers) {
+    ask_count(console, data, offers);
     // A refused debt or rate asks every one of them again from category A.
-    while (!debts_pass(console, data)) {
+    while (!debts_pass(console, data, offers)) {
     }
-    data.equity = ask_scalar(console, kEquityRow, '$', amount_refused);
-    data.tax_rate = ask_scalar(console, kTaxRateRow, '%', rate_refused);
-    data.dividends = ask_scalar(console, kDividendsRow, '$', amount_refused);
-    while (!interest_rates_pass(console, data)) {
+    ask_scalar(console, data, offers, kEquityRow, '$', &AnalysisData::equity, amount_refused);
+    ask_scalar(console, data, offers, kTaxRateRow, '%', &AnalysisData::tax_rate, rate_refused);
+    ask_scalar(console, data, offers, kDividendsRow, '$', &AnalysisData::dividends, amount_refused);
+    while (!interest_rates_pass(console, data, offers)) {
     }
-    data.earnings_after_dividends = ask_scalar(console, kEarningsRow, '$', amount_refused);
-    data.beginning_assets = ask_scalar(console, kAssetsRow, '$', amount_refused);
-    data.ebit = ask_scalar(console, kEbitRow, '$', amount_refused);
+    ask_scalar(console, data, offers, kEarningsRow, '$', &AnalysisData::earnings_after_dividends,
+               amount_refused);
+    ask_scalar(console, data, offers, kAssetsRow, '$', &AnalysisData::beginning_assets,
+               amount_refused);
+    ask_scalar(console, data, offers, kEbitRow, '$', &AnalysisData::ebit, amount_refused);
 }
 
 void show_listing(Console& console, const AnalysisData& data, const UserColors& colors) {
@@ -199,7 +226,13 @@ FormChoice draw_entry_form(Console& console, const UserColors& colors) {
     return FormChoice::kContinue;
 }
 
-EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors) {
+namespace {
+
+// Data entry with each reply starting from the figure `offered` holds, when
+// it is given; a confirmed entry's figures, as typed, go to `typed` when that is.
+EntryOutcome run_entry(Console& console, AnalysisData& data, const UserColors& colors,
+                       const AnalysisData* offered, AnalysisData* typed) {
+    const Offers offers(offered);
     for (;;) {
         if (draw_entry_form(console, colors) == FormChoice::kLeave) {
             console.set_color(colors.pair());
@@ -209,18 +242,36 @@ EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& 
         // figures are confirmed and computed, so a rejected or overflowing
         // entry leaves one consistent analysis behind for the reports.
         AnalysisData draft = data;
-        ask_figures(console, draft);
+        ask_figures(console, draft, offers);
         if (!confirm(console, draft, colors)) {
             console.set_color(colors.pair());
             continue;
         }
+        const AnalysisData as_typed = draft;
         if (compute_growth(draft) == GrowthOutcome::kComputed) {
             data = std::move(draft);
+            if (typed) *typed = as_typed;
             console.set_color(colors.pair());
             return EntryOutcome::kConfirmed;
         }
         show_notice_panel(console, colors, failure::kOverflow, kFooterName);
     }
+}
+
+}  // namespace
+
+EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors) {
+    return run_entry(console, data, colors, nullptr, nullptr);
+}
+
+EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors,
+                        std::optional<AnalysisData>& typed) {
+    const std::optional<AnalysisData> earlier = typed;
+    AnalysisData confirmed;
+    const EntryOutcome outcome =
+        run_entry(console, data, colors, earlier ? &*earlier : nullptr, &confirmed);
+    if (outcome == EntryOutcome::kConfirmed) typed = std::move(confirmed);
+    return outcome;
 }
 
 }  // namespace merivs

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
+#include "analysis/analysis_data.h"
+
 namespace merivs {
 
 class Console;
-struct AnalysisData;
 struct UserColors;
 
 enum class EntryOutcome {
@@ -19,6 +22,13 @@ enum class EntryOutcome {
 // results together; a rejected entry, an overflow or ESCAPE leave it as it
 // was. Returns with the user pair set; the caller redraws the main screen.
 EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors);
+
+// The same for an analysis kept in a file: each reply starts from the figure
+// `typed` holds (every reply empty while it holds none, a category beyond
+// its count empty), and a confirmed entry leaves its figures in `typed` as
+// they were typed, before the calculation's substitutes for zero divisors.
+EntryOutcome enter_data(Console& console, AnalysisData& data, const UserColors& colors,
+                        std::optional<AnalysisData>& typed);
 
 // What the user chose at the entry form.
 enum class FormChoice {

@@ -10,6 +10,7 @@
 
 #include "platform/directory.h"
 #include "platform/fd_io.h"
+#include "platform/renamed_file_writer.h"
 #include "platform/whole_file_writer.h"
 #include "toolkit/failure.h"
 
@@ -116,6 +117,12 @@ void SystemFileStore::write(const std::string& name, const Contents& make_conten
         throw Failure(failure_message(file.open_error(), failure::kPathNotFound));
     const int error = file.write(make_contents(), tail == Tail::kKeep);
     if (error != 0) throw Failure(failure_message(error, failure::kPathNotFound));
+}
+
+void SystemFileStore::replace_by_renaming(const std::string& name, std::string_view contents) {
+    if (name.empty()) throw Failure(failure::kBadFileNameOrNumber);
+    if (const int error = write_and_rename(name, contents); error != 0)
+        throw Failure(failure_message(error, failure::kPathNotFound));
 }
 
 std::string executable_folder() {

@@ -22,6 +22,7 @@ class SystemFileStore : public FileStore {
     std::optional<FoundFile> find(std::string_view name) override;
     std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
+    void replace_by_renaming(const std::string& name, std::string_view contents) override;
 
     // A file that could not be written, with the message the user was shown.
     struct FailedWrite {

@@ -1,8 +1,9 @@
 #include "reports/growth_distribution.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+
+#include "toolkit/float_chars.h"
 
 namespace merivs {
 
@@ -13,13 +14,13 @@ constexpr int kFloatsPerBinBits = 32 - kBinBits;
 
 // Ordered as the floats are: negative figures below positive ones.
 std::uint32_t order_key(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = float_chars::bits_of(value);
     return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
 float from_key(std::uint32_t key) {
     const std::uint32_t bits = (key & 0x80000000u) != 0 ? key & 0x7FFFFFFFu : ~key;
-    return std::bit_cast<float>(bits);
+    return float_chars::float_of(bits);
 }
 
 // The middle of a bin's finite floats.

@@ -23,7 +23,10 @@ constexpr int kAnswerCol = 37;
 static_assert(kMaxTitleLength == LineEditor::kMaxLength,
               "a title read from a file is one the titles screen could take");
 
-void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors) {
+}  // namespace
+
+void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors,
+                TitleReplies replies) {
     console.clear_screen();
     draw_user_panel(console, colors, {.left_col = 3, .span = 72, .top_row = 2, .bottom_row = 13});
     console.set_color(kPanelFace);
@@ -37,10 +40,13 @@ void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors
     console.put_line("PRINT MENU");
     for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
         console.locate(row_of(i), kAnswerCol);
-        titles.*kTitleFields[i].text = read_field(console, "");
+        std::string& title = titles.*kTitleFields[i].text;
+        title = read_field(console, "", replies == TitleReplies::kCurrent ? title : "");
     }
     console.set_color(colors.pair());
 }
+
+namespace {
 
 void draw_destination_menu(Console& console, const UserColors& colors) {
     console.clear_screen();
@@ -69,7 +75,12 @@ void draw_destination_menu(Console& console, const UserColors& colors) {
 
 void report_menu(Console& console, const AnalysisData& data, ReportTitles& titles,
                  const UserColors& colors) {
-    ask_titles(console, titles, colors);
+    ask_titles(console, titles, colors, TitleReplies::kEmpty);
+    choose_report(console, data, titles, colors);
+}
+
+void choose_report(Console& console, const AnalysisData& data, const ReportTitles& titles,
+                   const UserColors& colors) {
     draw_destination_menu(console, colors);
     for (;;) {
         const std::string key = console.wait_key();

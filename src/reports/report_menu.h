@@ -14,4 +14,14 @@ struct UserColors;
 void report_menu(Console& console, const AnalysisData& data, ReportTitles& titles,
                  const UserColors& colors);
 
+// Where the title questions' replies start: empty, or from the lines kept.
+enum class TitleReplies { kEmpty, kCurrent };
+
+// The titles screen of report_menu alone.
+void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors,
+                TitleReplies replies);
+// The destination menu of report_menu and the report chosen there.
+void choose_report(Console& console, const AnalysisData& data, const ReportTitles& titles,
+                   const UserColors& colors);
+
 }  // namespace merivs

@@ -1,7 +1,8 @@
 #include "reports/svg_document.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "toolkit/float_chars.h"
 
 namespace merivs {
 
@@ -58,9 +59,8 @@ std::string svg_number(double value) {
     if (!std::isfinite(value)) return "0";
     const double rounded = std::round(value * 100.0) / 100.0;
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, rounded == 0.0 ? 0.0 : rounded,
-                                      std::chars_format::fixed, 2);
-    std::string number(text, result.ptr);
+    std::string number(
+        text, float_chars::fixed(text, text + sizeof text, rounded == 0.0 ? 0.0 : rounded, 2));
     // 12.50 is 12.5, 12.00 is 12.
     while (number.back() == '0') number.pop_back();
     if (number.back() == '.') number.pop_back();
@@ -71,14 +71,10 @@ std::string chart_figure(double value) {
     char text[64];
     const double magnitude = std::fabs(value);
     if (magnitude == 0.0 || (magnitude >= 0.0001 && magnitude < 100000.0)) {
-        const auto result =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
-        std::string figure(text, result.ptr);
+        std::string figure(text, float_chars::fixed(text, text + sizeof text, value, 4));
         return figure == "-0.0000" ? "0.0000" : figure;
     }
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return std::string(text, result.ptr);
+    return std::string(text, float_chars::general(text, text + sizeof text, value, 6));
 }
 
 std::string amount_figure(double value) {

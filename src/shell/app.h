@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "analysis/analysis_data.h"
+#include "analysis/kept_analysis.h"
 #include "analysis/report_titles.h"
 #include "shell/menu.h"
 #include "toolkit/user_colors.h"
@@ -24,6 +26,9 @@ struct App {
     UserColors colors;
     int menu_row = menu::kFirstRow;
     std::string settings_path = "merivs.cfg";
+    // The analysis file named on the command line, if one was: it starts
+    // the run (with `titles`) and is written after every confirmed change.
+    std::optional<KeptAnalysis> kept;
 };
 
 }  // namespace merivs

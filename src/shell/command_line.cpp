@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "shell/main_screen.h"
 #include "toolkit/printable_text.h"
 
 namespace merivs {
@@ -62,11 +63,14 @@ CommandLine parse_command_line(std::vector<std::string> args) {
         line.action = CommandLine::Action::kVersion;
         return line;
     }
-    for (const std::string& arg : args) {
+    for (const std::string& arg : args)
         if (arg.starts_with('-')) return usage_error(misplaced(arg));
-        if (&arg != &args.front()) line.tail += ' ';
-        line.tail += arg;
-    }
+    std::size_t next = 0;
+    if (wants_title_panel(args.front())) line.tail = args[next++];
+    if (next < args.size()) line.file = args[next++];
+    if (next < args.size())
+        return usage_error("unexpected argument \"" + printable_text(args[next]) +
+                           "\" after the analysis file");
     return line;
 }
 

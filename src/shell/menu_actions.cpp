@@ -12,6 +12,20 @@
 
 namespace merivs {
 
+namespace {
+
+// Data entry; with a kept analysis the replies start from its figures and
+// a confirmed entry is saved at once.
+EntryOutcome enter_figures(App& app) {
+    if (!app.kept) return enter_data(app.console, app.data, app.colors);
+    const EntryOutcome outcome = enter_data(app.console, app.data, app.colors, app.kept->typed);
+    if (outcome == EntryOutcome::kConfirmed)
+        save_analysis(app.console, app.colors, *app.kept, app.titles);
+    return outcome;
+}
+
+}  // namespace
+
 MenuOutcome run_menu_entry(App& app) {
     const int row = app.menu_row;
     const auto entry = std::find_if(menu::kEntries.begin(), menu::kEntries.end(),
@@ -29,11 +43,17 @@ MenuOutcome run_menu_entry(App& app) {
             return MenuOutcome::stay();
         case menu::Action::kEnterData:
             // Confirmed figures are ready to report: the bar goes there.
-            if (enter_data(app.console, app.data, app.colors) == EntryOutcome::kConfirmed)
+            if (enter_figures(app) == EntryOutcome::kConfirmed)
                 return MenuOutcome::move_bar_to(menu::kPrintReportRow);
             return MenuOutcome::stay();
         case menu::Action::kPrintReport:
-            report_menu(app.console, app.data, app.titles, app.colors);
+            if (!app.kept) {
+                report_menu(app.console, app.data, app.titles, app.colors);
+                return MenuOutcome::stay();
+            }
+            ask_titles(app.console, app.titles, app.colors, TitleReplies::kCurrent);
+            save_analysis(app.console, app.colors, *app.kept, app.titles);
+            choose_report(app.console, app.data, app.titles, app.colors);
             return MenuOutcome::stay();
     }
     return MenuOutcome::stay();

@@ -1,5 +1,8 @@
 #include "shell/program.h"
 
+#include <utility>
+
+#include "analysis/growth.h"
 #include "shell/app.h"
 #include "shell/colors.h"
 #include "shell/failure_screen.h"
@@ -34,6 +37,14 @@ void start_up(App& app) {
     init_analysis_data(app.data);
     load_colors(app.console, app.colors, app.settings_path);
     app.menu_row = menu::kFirstRow;
+    // A kept analysis comes back as a confirmed entry leaves it: a report is one ENTER away.
+    if (app.kept && app.kept->typed) {
+        AnalysisData computed = *app.kept->typed;
+        if (compute_growth(computed) == GrowthOutcome::kComputed) {
+            app.data = std::move(computed);
+            app.menu_row = menu::kPrintReportRow;
+        }
+    }
     redraw(app);
 }
 

@@ -86,6 +86,11 @@ class FileStore {
         replace_with(
             name, [contents] { return std::string(contents); }, tail);
     }
+    // Gives the file `name` new contents by writing them to a new file
+    // beside it and renaming that over it: at every moment `name` holds its
+    // old bytes or all of the new ones, and a failure leaves no new file
+    // behind. A file that exists keeps its permissions.
+    virtual void replace_by_renaming(const std::string& name, std::string_view contents) = 0;
 };
 
 }  // namespace merivs

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <system_error>
 
+#include "toolkit/float_chars.h"
 #include "toolkit/shortest_decimal.h"
 
 namespace merivs {
@@ -29,9 +28,7 @@ bool reads_back(const char* first, const char* last, float value) {
 // reads back is written. Nearly every float reads back in its shortest
 // form, so this is the rare path.
 char* write_near(char* out, float value, int digits) {
-    char* const end =
-        std::to_chars(out, out + kFigureTextSize, value, std::chars_format::scientific, digits - 1)
-            .ptr;
+    char* const end = float_chars::scientific(out, out + kFigureTextSize, value, digits - 1);
     if (reads_back(out, end, value)) return end;
     char* const mark = std::find(out, end, 'e');
     for (const int step : {-1, 1}) {
@@ -63,14 +60,14 @@ char* write_near(char* out, float value, int digits) {
 
 char* write_figure_text(char* out, float value) {
     if (char* const end = write_shortest_quickly(out, value)) return end;
-    char* const end = std::to_chars(out, out + kFigureTextSize, value).ptr;
-    if (reads_back(out, end, value)) return end;
+    if (float_chars::has_shortest()) {
+        char* const end = float_chars::shortest(out, out + kFigureTextSize, value);
+        if (reads_back(out, end, value)) return end;
+    }
     for (int digits = 1; digits <= 17; ++digits)
         if (char* const near_end = write_near(out, value, digits)) return near_end;
     // Seventeen digits pin down the float's own double, which reads back.
-    return std::to_chars(out, out + kFigureTextSize, static_cast<double>(value),
-                         std::chars_format::scientific, 16)
-        .ptr;
+    return float_chars::scientific(out, out + kFigureTextSize, static_cast<double>(value), 16);
 }
 
 std::string figure_text(float value) {
@@ -90,11 +87,9 @@ FigureReply read_figure_text(std::string_view text) {
         std::optional<double> number = quick_decimal(first, last);
         if (!number) {
             double read = 0.0;
-            const auto [end, error] =
-                std::from_chars(first, last, read, std::chars_format::general);
             // from_chars reads "1." and ".5" as the reader does; a range error
             // (beyond double, or below its subnormals) is left to the reader.
-            if (end == last && error == std::errc()) number = read;
+            if (float_chars::read_decimal(first, last, read)) number = read;
         }
         if (number) {
             if (*number > FLT_MAX) return {FigureReply::Outcome::kOverflow, 0.0f};

@@ -37,8 +37,23 @@ void LineEditor::draw(std::size_t old_length) {
             at = position(i);
         }
         if (at.row > Screen::kRows) continue;
-        console_.put_cell(at, i < text_.size() ? static_cast<unsigned char>(text_[i]) : ' ');
+        const unsigned char c = i < text_.size() ? static_cast<unsigned char>(text_[i]) : ' ';
+        if (!selected_) {
+            console_.put_cell(at, c);
+            continue;
+        }
+        const ColorPair normal{static_cast<std::int16_t>(console_.fg()),
+                               static_cast<std::int16_t>(console_.bg())};
+        console_.set_color(normal.bg, normal.fg % 16);
+        console_.put_cell(at, c);
+        console_.set_color(normal);
     }
+}
+
+void LineEditor::end_selection() {
+    if (!selected_) return;
+    selected_ = false;
+    draw(text_.size());
 }
 
 void LineEditor::place_cursor(std::size_t index) {
@@ -56,14 +71,28 @@ void LineEditor::place_cursor(std::size_t index) {
     console_.place_cursor({std::min(at.row, Screen::kRows), at.col});
 }
 
-std::string LineEditor::edit() {
+std::string LineEditor::edit(std::string_view offered) {
     start_ = console_.cursor_position();
-    text_.clear();
-    std::size_t cursor = 0;
+    text_.assign(offered.substr(0, capacity()));
+    selected_ = !text_.empty();
+    if (selected_) draw(0);
+    std::size_t cursor = text_.size();
     console_.show_cursor(true);
     for (;;) {
         place_cursor(cursor);
         const std::string key = console_.wait_key();
+        if (key == keys::kLeft || key == keys::kRight || key == keys::kHome || key == keys::kEnd ||
+            key == keys::kDelete || key == keys::kInsert || key == keys::kBackspace ||
+            key == keys::kEnter || key == keys::kCtrlC)
+            end_selection();
+        if (selected_ && key.size() == 1 && static_cast<unsigned char>(key[0]) >= ' ') {
+            // The first character typed replaces the offered text whole.
+            selected_ = false;
+            const std::size_t offered_length = text_.size();
+            text_.clear();
+            cursor = 0;
+            draw(offered_length);
+        }
         const std::size_t old_length = text_.size();
         if (keys::is_extended(key)) {
             if (key == keys::kLeft && cursor > 0) --cursor;
@@ -85,6 +114,7 @@ std::string LineEditor::edit() {
             throw Failure::break_requested();
         }
         if (c == kEscapeChar) {
+            selected_ = false;
             text_.clear();
             cursor = 0;
             draw(old_length);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "toolkit/console.h"
 
@@ -13,24 +14,31 @@ namespace merivs {
 // wrap). Left, Right, Home, End, Delete and Backspace edit, ESC empties the
 // line, ENTER ends it, Ctrl+C throws Failure::break_requested(). The cursor
 // is shown while it edits and ends just after the text.
+//
+// An offered text starts the line selected, shown in the reverse of the
+// current colours with the cursor after it: ENTER keeps it, the first
+// character typed replaces it whole, and the editing keys (Left, Right,
+// Home, End, Backspace, Delete, Insert) end the selection and edit it.
 class LineEditor {
   public:
     static constexpr int kMaxLength = 255;
 
     explicit LineEditor(Console& console) : console_(console) {}
 
-    // The line exactly as typed.
-    std::string edit();
+    // The line exactly as typed, starting from `offered`.
+    std::string edit(std::string_view offered = {});
 
   private:
     CursorPosition position(std::size_t index) const;
     std::size_t capacity() const;
     void draw(std::size_t old_length);
+    void end_selection();
     void place_cursor(std::size_t index);
 
     Console& console_;
     CursorPosition start_{1, 1};
     std::string text_;
+    bool selected_ = false;
 };
 
 }  // namespace merivs

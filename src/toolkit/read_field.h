@@ -8,13 +8,15 @@
 
 namespace merivs {
 
-// The prompt and "? ", a line edited at the cursor (LineEditor), then a line
-// break. Returns the line exactly as typed.
-std::string read_raw_line(Console& console, std::string_view prompt);
+// The prompt and "? ", a line edited at the cursor (LineEditor) starting
+// from the `offered` text, then a line break. Returns the line exactly as typed.
+std::string read_raw_line(Console& console, std::string_view prompt, std::string_view offered = {});
 
 // read_raw_line with the answer rules applied; a refused answer gets a line
-// break, "Redo from start", a line break, and the question again.
-std::string read_field(Console& console, std::string_view prompt);
+// break, "Redo from start", a line break, and the question again. A reply
+// that is the offered text is kept as it is, so ENTER keeps a text that the
+// rules would change (a comma, blanks at its ends).
+std::string read_field(Console& console, std::string_view prompt, std::string_view offered = {});
 
 // The answer rules: leading blanks go; an answer opening with a double quote
 // runs to the next one (nothing but blanks may follow it); otherwise

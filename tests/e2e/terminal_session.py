@@ -103,10 +103,12 @@ class Session:
     when given, runs instead of the program (a shell that starts it, say).
     `binary` defaults to MERIVS_BINARY; with `copy_data` false the program
     starts in an empty folder and has to find its pages elsewhere. `size` is
-    the terminal's (rows, columns)."""
+    the terminal's (rows, columns). `files` maps names to the bytes of files
+    put in the folder before the start, and `prepare`, when given, is called
+    with the folder after that."""
 
     def __init__(self, args=(), env=None, cfg=None, command=None, binary=None,
-                 copy_data=True, size=(ROWS, COLS)):
+                 copy_data=True, size=(ROWS, COLS), files=None, prepare=None):
         binary = binary or os.environ.get("MERIVS_BINARY")
         if not binary or (copy_data and "MERIVS_DATA" not in os.environ):
             raise RuntimeError("MERIVS_BINARY and MERIVS_DATA must name the program and "
@@ -119,6 +121,11 @@ class Session:
         if cfg is not None:
             with open(self.path("merivs.cfg"), "wb") as f:
                 f.write(cfg)
+        for name, data in (files or {}).items():
+            with open(self.path(name), "wb") as f:
+                f.write(data)
+        if prepare:
+            prepare(self.dir)
         self.printer_file = self.path("printer.out")
         # The user's configuration folder, empty, so that no test reads or
         # writes the real one.

@@ -90,4 +90,12 @@ void MemoryFileStore::replace_with(const std::string& name, const Contents& make
     files[name] = std::move(bytes);
 }
 
+void MemoryFileStore::replace_by_renaming(const std::string& name, std::string_view contents) {
+    if (!fail_open.empty()) throw Failure(fail_open);
+    faults.pass();  // the new file written
+    if (!fail_write.empty()) throw Failure(fail_write);
+    faults.pass();  // renamed over the old one
+    files[name] = std::string(contents);
+}
+
 }  // namespace merivs::testing

@@ -116,6 +116,8 @@ class MemoryFileStore : public FileStore {
     std::optional<FoundFile> find(std::string_view name) override;
     std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
+    // Fails with fail_open, else fail_write, leaving the file as it was.
+    void replace_by_renaming(const std::string& name, std::string_view contents) override;
 
     std::map<std::string, std::string> files;
     std::string fail_read;  // when set, a read throws Failure(fail_read)

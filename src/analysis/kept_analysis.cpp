@@ -1,0 +1,73 @@
+#include "analysis/kept_analysis.h"
+
+#include "analysis/analysis_file_writer.h"
+#include "analysis/growth.h"
+#include "toolkit/console.h"
+#include "toolkit/cp437.h"
+#include "toolkit/devices.h"
+#include "toolkit/failure.h"
+#include "toolkit/notice_panel.h"
+#include "toolkit/printable_text.h"
+
+namespace merivs {
+
+namespace {
+
+constexpr std::string_view kFooter = "ANALYSIS FILE";
+
+}  // namespace
+
+AnalysisFile read_kept_analysis(std::string_view text) {
+    if (text.size() > kAnalysisFileLimit) throw InputError(0, "larger than 1 MiB");
+    AnalysisFile file = parse_analysis_file(text);
+    AnalysisData computed = file.data;
+    if (compute_growth(computed) == GrowthOutcome::kOverflow)
+        throw InputError(0,
+                         "Overflow: a step of the calculation leaves the single-precision range");
+    return file;
+}
+
+bool names_a_table(std::string_view name) {
+    constexpr std::string_view kTableEnd = ".csv";
+    if (name.size() < kTableEnd.size()) return false;
+    const std::string_view end = name.substr(name.size() - kTableEnd.size());
+    for (std::size_t i = 0; i < end.size(); ++i)
+        if ((end[i] | 0x20) != kTableEnd[i]) return false;
+    return true;
+}
+
+InputError table_refusal() {
+    return InputError(0,
+                      "a table of analyses; merivs FILE opens one analysis file, and tables are "
+                      "for merivs --batch");
+}
+
+ReportTitles screen_titles(const ReportTitles& kept) {
+    ReportTitles shown;
+    for (const TitleField& field : kTitleFields)
+        shown.*field.text = cp437::text_from_utf8(kept.*field.text);
+    return shown;
+}
+
+bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept,
+                   const ReportTitles& titles) {
+    if (!kept.typed) return false;
+    ReportTitles written;
+    for (const TitleField& field : kTitleFields) {
+        const std::string& kept_title = kept.titles.*field.text;
+        const std::string& shown = titles.*field.text;
+        written.*field.text =
+            cp437::text_from_utf8(kept_title) == shown ? kept_title : cp437::text_to_utf8(shown);
+    }
+    try {
+        console.files().replace_by_renaming(kept.path, analysis_file_text(*kept.typed, written));
+    } catch (const Failure& failure) {
+        show_notice_panel(console, colors,
+                          printable_text(kept.path) + " is not saved: " + failure.what(), kFooter);
+        return false;
+    }
+    kept.titles = std::move(written);
+    return true;
+}
+
+}  // namespace merivs
