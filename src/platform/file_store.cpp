@@ -120,9 +120,18 @@ void SystemFileStore::write(const std::string& name, const Contents& make_conten
 }
 
 void SystemFileStore::replace_by_renaming(const std::string& name, std::string_view contents) {
-    if (name.empty()) throw Failure(failure::kBadFileNameOrNumber);
-    if (const int error = write_and_rename(name, contents); error != 0)
-        throw Failure(failure_message(error, failure::kPathNotFound));
+    const auto written = [&name](const FailedWrite& w) { return w.name == name; };
+    const int error = name.empty() ? 0 : write_and_rename(name, contents);
+    if (!name.empty() && error == 0) {
+        // A later save that works leaves nothing to tell at exit.
+        std::erase_if(failed_writes_, written);
+        return;
+    }
+    const Failure failure(name.empty() ? failure::kBadFileNameOrNumber
+                                       : failure_message(error, failure::kPathNotFound));
+    if (std::none_of(failed_writes_.begin(), failed_writes_.end(), written))
+        failed_writes_.push_back({name, failure.what()});
+    throw failure;
 }
 
 std::string executable_folder() {

@@ -30,7 +30,8 @@ class SystemFileStore : public FileStore {
         std::string message;
     };
     // Every name a write failed for, in the order of their first failures,
-    // each once with its first message.
+    // each once with its first message; a file replaced by renaming leaves
+    // the list again when a later replacement works.
     const std::vector<FailedWrite>& failed_writes() const { return failed_writes_; }
 
   private:

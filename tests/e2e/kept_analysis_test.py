@@ -1,7 +1,7 @@
-"""`merivs FILE`: the real program opening the example analysis file,
-keeping its figures through data entry, saving a changed figure, failing to
-save into a read-only folder, and refusing a bad file before the terminal
-is touched."""
+"""`merivs FILE`: the real program opening an analysis file (the figures the
+analysis tests type), keeping its figures through data entry, saving a
+changed figure, failing to save into a read-only folder, and refusing a bad
+file before the terminal is touched."""
 
 import json
 import os
@@ -13,14 +13,17 @@ import analysis_test as layouts
 from terminal_session import ENTER, ESCAPE, PAGE_DOWN, UP, Session, main, wait_main_screen
 
 BINARY = os.environ.get("MERIVS_BINARY", "")
-EXAMPLE_PATH = os.path.join(os.path.dirname(os.environ.get("MERIVS_DATA", ".")), "examples",
-                            "three-categories.txt")
-with open(EXAMPLE_PATH, "rb") as example_file:
-    EXAMPLE = example_file.read()
-# The example holds the figures the analysis tests type by hand, with its own titles.
+# The analysis the analysis tests type by hand, as a file, with titles of its own.
 layouts.TITLES[:] = ["Example Manufacturing Co.", "Fiscal year 2026",
                      "Figures from the audited statements.",
                      "Rates are the contracted rates at year end."]
+EXAMPLE = ("# A company with three kinds of debt.\n"
+           "company_name = %s\nsubtitle = %s\nfootnote1 = %s\nfootnote2 = %s\n"
+           "equity = %s\ntax_rate = %s\ndividends = %s\nearnings_after_dividends = %s\n"
+           "beginning_assets = %s\nebit = %s\ndebt = %s\ninterest_rate = %s\n" % (
+               *layouts.TITLES, layouts.EQUITY, layouts.TAX_RATE, layouts.DIVIDENDS,
+               layouts.EARNINGS, layouts.ASSETS, layouts.EBIT, ", ".join(layouts.DEBTS),
+               ", ".join(layouts.RATES))).encode("ascii")
 # The questions after the count, in the order they are asked: row and category tag.
 QUESTIONS = [(5, " Category A"), (5, " Category B"), (5, " Category C"), (7, None), (9, None),
              (11, None), (13, "Category A"), (13, "Category B"), (13, "Category C"), (15, None),
@@ -79,6 +82,12 @@ class KeptAnalysisTest(unittest.TestCase):
         wait_main_screen(s, bar=9)
         return s
 
+    def example_inputs(self, s):
+        path = s.path("example.txt")
+        with open(path, "wb") as f:
+            f.write(EXAMPLE)
+        return inputs(path)
+
     def test_the_file_opens_on_print_report_with_its_report(self):
         s = self.open_example()
         keep_titles(s)
@@ -98,7 +107,7 @@ class KeptAnalysisTest(unittest.TestCase):
         s = self.open_example()
         through_the_questions(s, [None] * len(QUESTIONS))
         wait_main_screen(s, bar=9)
-        self.assertEqual(inputs(s.path("acme.txt")), inputs(EXAMPLE_PATH))
+        self.assertEqual(inputs(s.path("acme.txt")), self.example_inputs(s))
 
     def test_one_changed_figure_is_saved_and_printed_as_batch_mode_lists_it(self):
         s = self.open_example()
@@ -106,7 +115,7 @@ class KeptAnalysisTest(unittest.TestCase):
         replies[3] = "2000"  # equity
         through_the_questions(s, replies)
         wait_main_screen(s, bar=9)
-        saved, example = inputs(s.path("acme.txt")), inputs(EXAMPLE_PATH)
+        saved, example = inputs(s.path("acme.txt")), self.example_inputs(s)
         self.assertEqual(saved["inputs"].pop("equity")["value"], 2000)
         example["inputs"].pop("equity")
         self.assertEqual(saved, example)
@@ -155,7 +164,7 @@ class KeptAnalysisTest(unittest.TestCase):
     def test_a_bad_file_is_refused_before_the_terminal_is_touched(self):
         for name, data, message in [
                 ("bad.txt", EXAMPLE.replace(b"ebit = 150", b"ebit = 1,5"),
-                 'bad.txt:14: ebit: "1,5" has a comma'),
+                 'bad.txt:11: ebit: "1,5" has a comma'),
                 ("book.csv", b"", "book.csv: a table of analyses"),
                 ("folder", None, "folder: cannot read: Is a directory")]:
             def make(folder, name=name, data=data):
