@@ -80,9 +80,7 @@ std::string chart_figure(double value) {
 std::string amount_figure(double value) {
     if (std::fabs(value) >= 1e9) return chart_figure(value);
     char text[64];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value + 0.0, std::chars_format::fixed, 2);
-    std::string figure(text, result.ptr);
+    std::string figure(text, float_chars::fixed(text, text + sizeof text, value + 0.0, 2));
     return figure == "-0.00" ? "0.00" : figure;
 }
 
