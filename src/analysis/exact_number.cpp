@@ -112,6 +112,27 @@ Natural subtract(const Natural& a, const Natural& b) {
     return out;
 }
 
+// a -= b, where a >= b.
+void subtract_in_place(Natural& a, const Natural& b) {
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < a.size() && (borrow != 0 || i < b.size()); ++i) {
+        std::int64_t difference = std::int64_t{a[i]} - borrow - (i < b.size() ? b[i] : 0);
+        borrow = difference < 0 ? 1 : 0;
+        if (difference < 0) difference += std::int64_t{1} << kLimbBits;
+        a[i] = static_cast<Limb>(difference);
+    }
+    trim(a);
+}
+
+// n >>= 1.
+void halve_in_place(Natural& n) {
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const Limb high = i + 1 < n.size() ? n[i + 1] << (kLimbBits - 1) : 0;
+        n[i] = (n[i] >> 1) | high;
+    }
+    trim(n);
+}
+
 Natural multiply(const Natural& a, const Natural& b) {
     if (a.empty() || b.empty()) return {};
     Natural out(a.size() + b.size(), 0);
@@ -239,14 +260,15 @@ float ExactNumber::to_float() const {
     constexpr int kQuotientBits = 26;
     const int shift = kQuotientBits + bit_width(denominator_) - bit_width(numerator_);
     Natural remainder = shifted_left(numerator_, std::max(shift, 0));
-    const Natural divisor = shifted_left(denominator_, std::max(-shift, 0));
+    // The divisor times 2^bit, from the quotient's top bit down, worked in place.
+    Natural part = shifted_left(denominator_, std::max(-shift, 0) + kQuotientBits + 1);
     Wide quotient = 0;
     for (int bit = kQuotientBits + 1; bit >= 0; --bit) {
-        const Natural part = shifted_left(divisor, bit);
         if (compare(remainder, part) >= 0) {
-            remainder = subtract(remainder, part);
+            subtract_in_place(remainder, part);
             quotient |= Wide{1} << bit;
         }
+        if (bit > 0) halve_in_place(part);
     }
     // The remainder as a quarter below the next quotient step: it breaks a
     // tie, and pushes past one, exactly as the true value would.
