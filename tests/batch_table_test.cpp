@@ -161,7 +161,7 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
          "interest_rate_A missing (read with \";\" as the separator)"},
         {kHeader.substr(0, kHeader.size() - 1) + ",,\n" + good_row.substr(0, good_row.size() - 1) +
              ",,\n" + good_row.substr(0, good_row.size() - 1) + ", ,x\n",
-         "t.csv:3: column 14 has no name in the header, but this row has \"x\" in it"},
+         "t.csv:3:14: column 14 has no name in the header, but this row has \"x\" in it"},
         {kHeader.substr(0, kHeader.size() - 1) + ",equity\n",
          "t.csv:1: column \"equity\" is given twice (columns 1 and 13)"},
         {"tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
@@ -179,34 +179,35 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
         {"\"equity\"x\n", "t.csv:1: text after the closing quote of a cell"},
         {"equity,\"tax_rate\n", "t.csv:1: a quoted cell is not closed"},
         {kHeader + good_row + "1000,0.34,40,60,1000,\"1,5\",100,0.05,,,,\n",
-         "t.csv:3: ebit: \"1,5\" is not a figure; with \",\" as the separator a figure has a "
+         "t.csv:3:6: ebit: \"1,5\" is not a figure; with \",\" as the separator a figure has a "
          "decimal point, and \",\" may group thousands in threes (\"1,234,567.50\")"},
         {semicolons(kHeader) + "1000;0.34;40;60;1000;2.480.75,25;100;0.05;;;;\n",
-         "t.csv:2: ebit: \"2.480.75,25\" is not a figure; with \";\" as the separator a figure "
+         "t.csv:2:6: ebit: \"2.480.75,25\" is not a figure; with \";\" as the separator a figure "
          "has a decimal comma with \".\" grouping thousands in threes (\"1.234.567,50\"), or a "
          "decimal point with \",\" grouping them (\"1,234,567.50\")"},
         {kHeader + "1000,1.5,40,60,1000,150,100,0.05,,,,\n",
-         "t.csv:2: tax_rate: 1.5 is above 1; a rate is a decimal fraction (0.35 for 35 per cent)"},
+         "t.csv:2:2: tax_rate: 1.5 is above 1; a rate is a decimal fraction (0.35 for 35 per "
+         "cent)"},
         {kHeader + "1000,0.34,40,60,1000,150,100,0.05,999999968,0.06,,\n",
-         "t.csv:2: debt_B: 999999968 is held as 1000000000 in single precision, above "
+         "t.csv:2:9: debt_B: 999999968 is held as 1000000000 in single precision, above "
          "999999999, the largest amount"},
         {kHeader + "1000,0.34,40,60,1000,1e39,100,0.05,,,,\n",
-         "t.csv:2: ebit: 1e39 is out of the single-precision range"},
-        {kHeader + ",0.34,40,60,1000,150,100,0.05,,,,\n", "t.csv:2: equity: no figure"},
+         "t.csv:2:6: ebit: 1e39 is out of the single-precision range"},
+        {kHeader + ",0.34,40,60,1000,150,100,0.05,,,,\n", "t.csv:2:1: equity: no figure"},
         {kHeader + "1000,0.34,40,60,1000,150,100,0.05,200,,,\n",
-         "t.csv:2: interest_rate_B: no figure, but debt_B has one"},
+         "t.csv:2:10: interest_rate_B: no figure, but debt_B has one"},
         {kHeader + "1000,0.34,40,60,1000,150,100,0.05,,0.06,,\n",
-         "t.csv:2: debt_B: no figure, but interest_rate_B has one"},
+         "t.csv:2:9: debt_B: no figure, but interest_rate_B has one"},
         {kHeader + "1000,0.34,40,60,1000,150,100,0.05,,,300,0.07\n",
-         "t.csv:2: debt_C has a figure but debt_B has none; categories run from A without a "
+         "t.csv:2:11: debt_C has a figure but debt_B has none; categories run from A without a "
          "gap"},
         {kHeader + "1000,0.34,40,60,1000,150,,,,,,\n",
-         "t.csv:2: debt_A: no figure; a row has 1 to 10 debt categories"},
+         "t.csv:2:7: debt_A: no figure; a row has 1 to 10 debt categories"},
         {kHeader + "1000,0.34,40,60,1000,150,100,0.05\n",
          "t.csv:2: 8 cells, but the header has 12 columns"},
         {"company_name," + kHeader + "\"two\nlines\"," + good_row,
-         "t.csv:2: company_name: U+000A is a control character, not allowed in a title"},
-        {"company_name," + kHeader + "\xFF," + good_row, "t.csv:2: company_name: not UTF-8 text"},
+         "t.csv:2:1: company_name: U+000A is a control character, not allowed in a title"},
+        {"company_name," + kHeader + "\xFF," + good_row, "t.csv:2:1: company_name: not UTF-8 text"},
         {kHeader + good_row + "\"x\ny\"," + std::string(1, '\0') + good_row,
          "t.csv:4: a NUL byte; a table is text"},
         {kHeader + good_row + "\"" + std::string(kCsvRecordLimit, 'x'),
@@ -236,7 +237,7 @@ TEST(BatchTable, StandardInputIsWrittenAsItComesAndABadRowEndsTheRun) {
     const auto rows = lines_of(batch.out);
     ASSERT_EQ(rows.size(), 3u) << batch.out;
     EXPECT_TRUE(rows[2].starts_with("-:3,"));
-    EXPECT_EQ(batch.err, "standard input:4: ebit: \"x\" is not a figure\n");
+    EXPECT_EQ(batch.err, "standard input:4:6: ebit: \"x\" is not a figure\n");
 
     // A bad header is found before anything is written.
     const BatchRun header = run({"--format", "json", "--input", "csv", "-"}, {{"-", "ebit\n"}});
@@ -398,7 +399,7 @@ TEST(BatchTable, KeepGoingWritesEveryInputInItsPlaceWithItsError) {
         }
         // Every failure said on standard error too, in input order.
         EXPECT_TRUE(
-            first->err.starts_with("firms.csv:3: ebit: \"x\" is not a figure\n"
+            first->err.starts_with("firms.csv:3:8: ebit: \"x\" is not a figure\n"
                                    "firms.csv:6: text after the closing quote of a cell\n"
                                    "firms.csv:7: Overflow"))
             << first->err.substr(0, 300);

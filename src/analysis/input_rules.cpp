@@ -49,36 +49,37 @@ std::string rate_example(float refused) {
     return "0.35 for 35 per cent";
 }
 
-float checked_figure(std::string_view name, FigureRole role, std::string_view trimmed,
-                     std::string_view shown, std::string_view where, int line) {
+// Why a figure is refused; apart, so that reading one that is not stays small.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_figure(std::string_view name, FigureRole role,
+                                                          std::string_view trimmed,
+                                                          std::string_view shown,
+                                                          std::string_view where, int line,
+                                                          const FigureReply& reply) {
     if (trimmed.empty()) fail(line, name, "no figure" + std::string(where));
-    const FigureReply reply = read_figure_text(trimmed);
     if (reply.outcome == FigureReply::Outcome::kOverflow)
         fail(line, name,
              std::string(shown) + " is out of the single-precision range" + std::string(where));
     if (reply.outcome != FigureReply::Outcome::kFigure)
         fail(line, name, "\"" + std::string(shown) + "\" is not a figure" + std::string(where));
-    if (role == FigureRole::kRate && rate_refused(reply.value))
+    if (role == FigureRole::kRate)
         fail(line, name,
              std::string(shown) + " is above 1" + std::string(where) +
                  "; a rate is a decimal fraction (" + rate_example(reply.value) + ")");
-    if (role == FigureRole::kAmount && amount_refused(reply.value))
-        fail(line, name,
-             amount_refusal(shown, reply.value) + ", the largest amount" + std::string(where));
+    fail(line, name,
+         amount_refusal(shown, reply.value) + ", the largest amount" + std::string(where));
+}
+
+float checked_figure(std::string_view name, FigureRole role, std::string_view trimmed,
+                     std::string_view shown, std::string_view where, int line) {
+    const FigureReply reply = read_figure_text(trimmed);
+    const bool refused = trimmed.empty() || reply.outcome != FigureReply::Outcome::kFigure ||
+                         (role == FigureRole::kRate && rate_refused(reply.value)) ||
+                         (role == FigureRole::kAmount && amount_refused(reply.value));
+    if (refused) refuse_figure(name, role, trimmed, shown, where, line, reply);
     return reply.value;
 }
 
 }  // namespace
-
-std::string_view trim_blanks(std::string_view text) {
-    // A plain loop: it runs on every cell of a table, which is rarely blank at either end.
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
 
 float input_figure(std::string_view name, FigureRole role, std::string_view typed,
                    std::string_view where, int line) {
@@ -88,7 +89,7 @@ float input_figure(std::string_view name, FigureRole role, std::string_view type
 
 float input_figure_shown_as(std::string_view name, FigureRole role, std::string_view text,
                             std::string_view shown, int line) {
-    return checked_figure(name, role, trim_blanks(text), trim_blanks(shown), "", line);
+    return checked_figure(name, role, text, shown, "", line);
 }
 
 void input_title(std::string& title, std::string_view name, std::string_view value, int line) {

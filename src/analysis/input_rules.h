@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@ float input_figure(std::string_view name, FigureRole role, std::string_view type
                    std::string_view where, int line);
 
 // The same for `text` written otherwise first (a table's thousands
-// groups taken out); messages quote `shown`, the text as given.
+// groups taken out); messages quote `shown`, the text as given. Both are
+// trimmed of blanks already.
 float input_figure_shown_as(std::string_view name, FigureRole role, std::string_view text,
                             std::string_view shown, int line);
 
@@ -28,7 +30,16 @@ float input_figure_shown_as(std::string_view name, FigureRole role, std::string_
 // `?`.
 void input_title(std::string& title, std::string_view name, std::string_view value, int line);
 
-// Text with blanks and tabs trimmed from both ends.
-std::string_view trim_blanks(std::string_view text);
+// Text with blanks and tabs trimmed from both ends. A loop of its own, in
+// line: every cell of a table comes here, and find_first_not_of would look
+// each byte up in the set of blanks with memchr.
+inline std::string_view trim_blanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
 
 }  // namespace merivs

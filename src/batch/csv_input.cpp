@@ -228,8 +228,11 @@ void clear_csv_row(const CsvLayout& layout, CsvRow& into) {
 }
 
 bool blank_row(const std::vector<std::string_view>& cells) {
-    return std::all_of(cells.begin(), cells.end(),
-                       [](std::string_view cell) { return trim_blanks(cell).empty(); });
+    // Most rows end this at their first byte.
+    for (std::string_view cell : cells)
+        for (const char c : cell)
+            if (c != ' ' && c != '\t') return false;
+    return true;
 }
 
 void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& cells, int line,
@@ -239,13 +242,22 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
     if (cells.size() != layout.columns.size())
         fail(line, std::to_string(cells.size()) + " cells, but the header has " +
                        std::to_string(layout.columns.size()) + " columns");
-    std::array<std::string_view, kMaxCategories + 1> debts{};
-    std::array<std::string_view, kMaxCategories + 1> rates{};
-    std::array<std::string_view, kScalarFields.size()> scalars{};
-    std::array<std::string_view, kTitleFields.size()> titles{};
+    // Each input's cell and the column it is in (1-based, for messages).
+    // Left unset but where the header has a column (every input, the
+    // debts and rates of its categories), since this is done for every row.
+    struct Cell {
+        std::string_view text;
+        int column;
+    };
+    std::array<Cell, kMaxCategories + 1> debts;
+    std::array<Cell, kMaxCategories + 1> rates;
+    std::array<Cell, kScalarFields.size()> scalars;
+    std::array<Cell, kTitleFields.size()> titles;
+    titles.fill({{}, 0});
     std::size_t unnamed_with_data = 0;  // 1-based, 0 while there is none
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const CsvLayout::Column& column = layout.columns[i];
+        const Cell cell{cells[i], static_cast<int>(i + 1)};
         switch (column.kind) {
             case Kind::kPassedOver:
                 break;
@@ -257,59 +269,82 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
                 into.extra[column.field] = cells[i];
                 break;
             case Kind::kTitle:
-                titles[column.field] = cells[i];
+                titles[column.field] = cell;
                 break;
             case Kind::kScalar:
-                scalars[column.field] = cells[i];
+                scalars[column.field] = cell;
                 break;
             case Kind::kDebt:
-                debts[static_cast<std::size_t>(column.category)] = trim_blanks(cells[i]);
+                debts[static_cast<std::size_t>(column.category)] = {trim_blanks(cells[i]),
+                                                                    cell.column};
                 break;
             case Kind::kInterestRate:
-                rates[static_cast<std::size_t>(column.category)] = trim_blanks(cells[i]);
+                rates[static_cast<std::size_t>(column.category)] = {trim_blanks(cells[i]),
+                                                                    cell.column};
                 break;
         }
     }
+    // A cell's error names its column too.
+    const auto in_column = [line](int column, auto read) {
+        try {
+            return read();
+        } catch (const InputError& error) {
+            throw InputError(line, error.what(), column);
+        }
+    };
     for (std::size_t i = 0; i < kTitleFields.size(); ++i)
-        input_title(analysis.titles.*kTitleFields[i].text, kTitleFields[i].key, titles[i], line);
+        in_column(titles[i].column, [&] {
+            input_title(analysis.titles.*kTitleFields[i].text, kTitleFields[i].key, titles[i].text,
+                        line);
+            return 0;
+        });
     if (unnamed_with_data != 0)
-        fail(line, "column " + std::to_string(unnamed_with_data) +
-                       " has no name in the header, but this row has " +
-                       quoted(trim_blanks(cells[unnamed_with_data - 1])) + " in it");
+        throw InputError(line,
+                         "column " + std::to_string(unnamed_with_data) +
+                             " has no name in the header, but this row has " +
+                             quoted(trim_blanks(cells[unnamed_with_data - 1])) + " in it",
+                         static_cast<int>(unnamed_with_data));
+    const auto figure = [&](std::string_view name, FigureRole role, const Cell& cell) {
+        return in_column(cell.column, [&] {
+            return table_figure(name, role, cell.text, layout.separator, line);
+        });
+    };
     for (std::size_t i = 0; i < kScalarFields.size(); ++i) {
         const ScalarField& field = kScalarFields[i];
-        if (field.input())
-            analysis.data.*field.member =
-                table_figure(field.name, field.role, scalars[i], layout.separator, line);
+        if (field.input()) analysis.data.*field.member = figure(field.name, field.role, scalars[i]);
     }
     int count = 0;
     for (int c = 1; c <= layout.categories; ++c) {
         const auto index = static_cast<std::size_t>(c);
-        const bool has_debt = !debts[index].empty();
-        if (has_debt != !rates[index].empty())
-            fail(line, letter_column(has_debt ? kInterestRateField.name : kDebtField.name, c) +
-                           ": no figure, but " +
-                           letter_column(has_debt ? kDebtField.name : kInterestRateField.name, c) +
-                           " has one");
+        const bool has_debt = !debts[index].text.empty();
+        if (has_debt != !rates[index].text.empty())
+            throw InputError(
+                line,
+                letter_column(has_debt ? kInterestRateField.name : kDebtField.name, c) +
+                    ": no figure, but " +
+                    letter_column(has_debt ? kDebtField.name : kInterestRateField.name, c) +
+                    " has one",
+                has_debt ? rates[index].column : debts[index].column);
         if (!has_debt) continue;
         if (count != c - 1)
-            fail(line, letter_column(kDebtField.name, c) + " has a figure but " +
-                           letter_column(kDebtField.name, c - 1) +
-                           " has none; categories run from A without a gap");
+            throw InputError(line,
+                             letter_column(kDebtField.name, c) + " has a figure but " +
+                                 letter_column(kDebtField.name, c - 1) +
+                                 " has none; categories run from A without a gap",
+                             debts[index].column);
         count = c;
     }
     if (count == 0)
-        fail(line, letter_column(kDebtField.name, 1) +
-                       ": no figure; a row has 1 to 10 debt "
-                       "categories");
+        throw InputError(
+            line,
+            letter_column(kDebtField.name, 1) + ": no figure; a row has 1 to 10 debt categories",
+            debts[1].column);
     analysis.data.set_category_count(static_cast<float>(count));
     for (const Category c : analysis.data.categories()) {
         analysis.data.debt[c.index()] =
-            table_figure(input_column(kDebtField, c.number), kDebtField.role, debts[c.index()],
-                         layout.separator, line);
-        analysis.data.interest_rate[c.index()] =
-            table_figure(input_column(kInterestRateField, c.number), kInterestRateField.role,
-                         rates[c.index()], layout.separator, line);
+            figure(input_column(kDebtField, c.number), kDebtField.role, debts[c.index()]);
+        analysis.data.interest_rate[c.index()] = figure(input_column(kInterestRateField, c.number),
+                                                        kInterestRateField.role, rates[c.index()]);
     }
 }
 

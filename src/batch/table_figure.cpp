@@ -136,12 +136,12 @@ std::string_view separator_name(char separator) {
     }
 }
 
-float table_figure(std::string_view name, FigureRole role, std::string_view cell, char separator,
-                   int line) {
-    const std::string_view shown = trim_blanks(cell);
-    if (!needs_spreadsheet_rules(shown, separator) || shown.size() > FigureText::kRoom)
-        return input_figure(name, role, shown, "", line);
+namespace {
 
+// A cell with a spreadsheet's marks, `shown` trimmed of blanks; apart from
+// the plain cells' path, which it would slow with its room.
+[[gnu::noinline]] float spreadsheet_figure(std::string_view name, FigureRole role,
+                                           std::string_view shown, char separator, int line) {
     std::string_view rest = shown;
     drop_blanks(rest);
     const bool percent = role == FigureRole::kRate && drop_suffix(rest, "%");
@@ -209,6 +209,16 @@ float table_figure(std::string_view name, FigureRole role, std::string_view cell
         text.add("E-2");
     }
     return input_figure_shown_as(name, role, text.view(), shown, line);
+}
+
+}  // namespace
+
+float table_figure(std::string_view name, FigureRole role, std::string_view cell, char separator,
+                   int line) {
+    const std::string_view shown = trim_blanks(cell);
+    if (!needs_spreadsheet_rules(shown, separator) || shown.size() > FigureText::kRoom)
+        return input_figure_shown_as(name, role, shown, shown, line);
+    return spreadsheet_figure(name, role, shown, separator, line);
 }
 
 }  // namespace merivs

@@ -230,7 +230,7 @@ class BatchTest(unittest.TestCase):
                                  ["", 'ebit: "x" is not a figure', "Overflow", ""])
                 self.assertTrue(pd.isna(frame["growth_rate"][1]) and pd.isna(frame["growth_rate"][2]))
                 self.assertEqual(frame["equity"][2], 0)
-                self.assertTrue(err.startswith('standard input:3: ebit: "x" is not a figure\n'
+                self.assertTrue(err.startswith('standard input:3:7: ebit: "x" is not a figure\n'
                                                "standard input:4: Overflow"), err)
 
     def test_jsonl_has_the_objects_of_json_one_per_line(self):
@@ -250,7 +250,7 @@ class BatchTest(unittest.TestCase):
             done = self.batch("--format", "csv", "--input", "csv", "-", stdin=f.read())
         self.assertEqual(done.returncode, 2)
         self.assertEqual(done.stderr,
-                         b'standard input:3: earnings_after_dividends: "x" is not a figure\n')
+                         b'standard input:3:5: earnings_after_dividends: "x" is not a figure\n')
         written = list(csv.DictReader(io.StringIO(done.stdout.decode())))
         self.assertEqual([row["company_name"] for row in written], ["A"])
 
