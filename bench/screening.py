@@ -16,9 +16,17 @@ step in float32, where the program multiplies in extended precision and
 rounds once, so some differ by one unit in the last place; those are
 counted and each is checked against the extended product.
 
+Two tables as people have them go the same way at the first size, through
+the program and pandas: the same companies with two text columns of their
+own (ticker and sector) in front, and as a European spreadsheet exports
+them, with semicolons and decimal commas. With --baseline, another build of
+the program (the one before a change) screens the plain tables too, in the
+same rounds, so that both builds are timed in one run on the same machine.
+
 The peers run under Node.js from bench/node_modules (`npm ci` in bench/).
 
     /usr/bin/python3 bench/screening.py [--rows 1000000 10000000] [--rounds 3] [--binary build/merivs]
+                                        [--baseline OTHER/merivs]
 """
 
 import argparse
@@ -37,11 +45,24 @@ FIGURES = ["equity", "tax_rate", "dividends", "earnings_after_dividends", "begin
 ZERO_DIVISOR_SUBSTITUTE = struct.unpack("<f", struct.pack("<I", 0x33D6BF95))[0]
 
 
-def generate(path, rows, seed=14):
+SECTORS = ["Industrials", "Consumer, Retail", "Utilities", "Technology", "Health Care"]
+# The tables, each the same companies: the plain one, and two as people have them.
+KINDS = {
+    "plain": "three categories",
+    "extra": "with ticker and sector columns",
+    "european": "with ; and decimal commas",
+}
+
+
+def generate(path, rows, seed=14, kind="plain"):
     """Companies with equity, three debts at market rates, and assets near their sum."""
     rng = random.Random(seed)
+    # The sectors drawn apart, so that every table holds the very same figures.
+    sectors = random.Random(seed + 1)
+    separator = ";" if kind == "european" else ","
+    own = "ticker,sector," if kind == "extra" else ""
     with open(path, "w", newline="") as f:
-        f.write("company_name," + ",".join(FIGURES) + "\n")
+        f.write(own + separator.join(["company_name"] + FIGURES) + "\n")
         for i in range(rows):
             debts = [rng.uniform(1e4, 5e7) for _ in CATEGORIES]
             equity = rng.uniform(1e5, 2e8)
@@ -51,19 +72,28 @@ def generate(path, rows, seed=14):
                      f"{assets:.2f}", f"{rng.uniform(-1e6, assets * 0.2):.2f}"]
             for debt in debts:
                 cells += [f"{debt:.2f}", f"{rng.uniform(0.01, 0.12):.4f}"]
-            f.write(f"Company {i}," + ",".join(cells) + "\n")
+            if kind == "european":
+                cells = [cell.replace(".", ",") for cell in cells]
+            elif kind == "extra":
+                sector = sectors.choice(SECTORS)
+                f.write(f'T{i:07d},"{sector}",' if "," in sector else f"T{i:07d},{sector},")
+            f.write(f"Company {i}{separator}" + separator.join(cells) + "\n")
 
 
-def pandas_screen(source, target):
+def pandas_screen(kind, source, target):
     """The growth formula in pandas, float32 step by step, as a user would write it."""
     import numpy as np
     import pandas as pd
 
     f32 = np.float32
+    dialect = dict(sep=";", decimal=",") if kind == "european" else {}
     df = pd.read_csv(source, dtype={name: f32 for name in FIGURES},
-                     float_precision="round_trip")
+                     float_precision="round_trip", **dialect)
     zero = f32(ZERO_DIVISOR_SUBSTITUTE)
     out = pd.DataFrame({"company_name": df["company_name"]})
+    for own in ("ticker", "sector"):
+        if own in df:
+            out[own] = df[own]
     for name in FIGURES[:6]:
         out[name] = df[name]
     out["beginning_assets"] = out["beginning_assets"].where(out["beginning_assets"] != 0, zero)
@@ -131,21 +161,30 @@ def compare(ours_path, theirs_path):
     return len(a), int(np.count_nonzero(same)), explained
 
 
-def tools(binary, pandas_rows):
-    """Each tool's name, the rows it runs at (None: every size), and its command."""
+def tools(binary, pandas_rows, baseline=None, kind="plain"):
+    """Each tool's name, the rows it runs at (None: every size), and its command. The tables
+    as people have them go through the program and pandas only."""
     here = os.path.dirname(os.path.abspath(__file__))
     peers = os.path.join(here, "screening_peers.mjs")
     merivs = [binary, "--batch", "--format", "csv"]
-    return [
+    pandas = ("pandas", pandas_rows,
+              lambda source, target: [sys.executable, os.path.abspath(__file__), "--pandas", kind,
+                                      source, target])
+    if kind != "plain":
+        return [("merivs", None, lambda source, target: merivs + [source]), pandas]
+    listed = [
         ("merivs", None, lambda source, target: merivs + [source]),
         ("merivs --jobs 1", None, lambda source, target: merivs + ["--jobs", "1", source]),
+    ]
+    if baseline:
+        before = [baseline, "--batch", "--format", "csv"]
+        listed.append(("baseline", None, lambda source, target: before + [source]))
+    return listed + [
         ("Polars", None,
          lambda source, target: ["node", peers, "polars", source, target, CATEGORIES]),
         ("DuckDB", None,
          lambda source, target: ["node", peers, "duckdb", source, target, CATEGORIES]),
-        ("pandas", pandas_rows,
-         lambda source, target: [sys.executable, os.path.abspath(__file__), "--pandas", source,
-                                 target]),
+        pandas,
     ]
 
 
@@ -162,13 +201,16 @@ def main():
     parser.add_argument("--binary", default="build/merivs")
     parser.add_argument("--pandas-rows", type=int, default=1_000_000,
                         help="pandas runs at the sizes up to this")
-    parser.add_argument("--pandas", nargs=2, metavar=("IN", "OUT"), help=argparse.SUPPRESS)
+    parser.add_argument("--baseline", help="another build, timed on the plain tables too")
+    parser.add_argument("--pandas", nargs=3, metavar=("KIND", "IN", "OUT"), help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.pandas:
         pandas_screen(*args.pandas)
         return
 
     binary = os.path.abspath(args.binary)
+    baseline = os.path.abspath(args.baseline) if args.baseline else None
+    people = {}  # (tool, kind) -> [(seconds, peak MB)], at the first size
     sizes = sorted(args.rows)
     load_before = os.getloadavg()
     times = {}  # (tool, rows) -> [seconds]
@@ -179,11 +221,14 @@ def main():
         for rows in sizes:
             sources[rows] = os.path.join(folder, f"firms-{rows}.csv")
             generate(sources[rows], rows)
+        for kind in list(KINDS)[1:]:
+            sources[kind] = os.path.join(folder, f"firms-{kind}.csv")
+            generate(sources[kind], sizes[0], kind=kind)
         for round_number in range(args.rounds):
             for rows in sizes:
                 source = sources[rows]
                 ours = os.path.join(folder, f"merivs-{rows}.csv")
-                for name, only_up_to, command in tools(binary, args.pandas_rows):
+                for name, only_up_to, command in tools(binary, args.pandas_rows, baseline):
                     if only_up_to is not None and rows > only_up_to:
                         continue
                     target = ours if name == "merivs" else os.path.join(folder, "peer.csv")
@@ -193,7 +238,9 @@ def main():
                     wall, peak = timed(command(source, target), stdout)
                     times.setdefault((name, rows), []).append(wall)
                     peaks[(name, rows)] = max(peaks.get((name, rows), 0.0), peak)
-                    if round_number == 0 and name not in ("merivs", "merivs --jobs 1"):
+                    if rows == sizes[0]:
+                        people.setdefault((name, "plain"), []).append((wall, peak))
+                    if round_number == 0 and name not in ("merivs", "merivs --jobs 1", "baseline"):
                         agreement[(name, rows)] = compare(ours, target)
                     if target != ours and os.path.exists(target):
                         os.remove(target)
@@ -204,6 +251,19 @@ def main():
                 times.setdefault(("floor", rows), []).append(wall)
                 peaks[("floor", rows)] = max(peaks.get(("floor", rows), 0.0), peak)
                 os.remove(ours)
+            for kind in list(KINDS)[1:]:
+                ours = os.path.join(folder, f"merivs-{kind}.csv")
+                for name, _, command in tools(binary, args.pandas_rows, kind=kind):
+                    target = ours if name == "merivs" else os.path.join(folder, "peer.csv")
+                    stdout = os.devnull if name == "pandas" else target
+                    people.setdefault((name, kind), []).append(
+                        timed(command(sources[kind], target), stdout))
+                    if round_number == 0 and name == "pandas":
+                        agreement[(f"pandas, table {KINDS[kind]}", sizes[0])] = compare(ours,
+                                                                                       target)
+                    if target != ours and os.path.exists(target):
+                        os.remove(target)
+                os.remove(ours)
             print(f"round {round_number + 1} of {args.rounds} done", file=sys.stderr)
     load_after = os.getloadavg()
 
@@ -212,7 +272,7 @@ def main():
           f"{args.rounds} rounds interleaved, on {os.cpu_count()} cores; load average "
           f"{load_before[0]:.1f} before, {load_after[0]:.1f} after")
     print()
-    names = [name for name, _, _ in tools(binary, args.pandas_rows)] + ["floor"]
+    names = [name for name, _, _ in tools(binary, args.pandas_rows, baseline)] + ["floor"]
     print("| tool | " + " | ".join(f"{size_text[rows]} rows, s (min / median)"
                                    for rows in sizes) + " | peak memory, MB |")
     print("|---|" + "---|" * len(sizes) + "---|")
@@ -240,6 +300,9 @@ def main():
     if all(("pandas", rows) in times for rows in sizes[:1]):
         rows_of.append(("pandas / merivs", lambda r: (best("pandas", r) / best("merivs", r))
                         if ("pandas", r) in times else None))
+    if baseline:
+        rows_of.append(("baseline / merivs (speed over the baseline)",
+                        lambda r: best("baseline", r) / best("merivs", r)))
     for label, ratio in rows_of:
         cells = []
         for rows in sizes:
@@ -250,6 +313,22 @@ def main():
         growth = best("merivs", sizes[-1]) / best("merivs", sizes[0])
         print(f"\nmerivs at {size_text[sizes[-1]]} rows over {size_text[sizes[0]]}: {growth:.2f} "
               f"(the rows grow {sizes[-1] / sizes[0]:.0f} times)")
+    print()
+    print(f"| table, {size_text[sizes[0]]} rows | merivs, s (min / median) | pandas, s (min / median) "
+          f"| pandas / merivs | merivs peak MB | pandas peak MB |")
+    print("|---|---|---|---|---|---|")
+    for kind, text in KINDS.items():
+        ours = people.get(("merivs", kind), [])
+        theirs = people.get(("pandas", kind), [])
+        if not ours:
+            continue
+        ours_times = [t for t, _ in ours]
+        theirs_times = [t for t, _ in theirs]
+        theirs_cell = f"{min(theirs_times):.2f} / {median(theirs_times):.2f}" if theirs else ""
+        ratio = f"{min(theirs_times) / min(ours_times):.1f}" if theirs else ""
+        theirs_peak = f"{max(m for _, m in theirs):.1f}" if theirs else ""
+        print(f"| {text} | {min(ours_times):.2f} / {median(ours_times):.2f} | {theirs_cell} | "
+              f"{ratio} | {max(m for _, m in ours):.1f} | {theirs_peak} |")
     print()
     failed = False
     for (name, rows), (count, same, explained) in sorted(agreement.items()):
