@@ -152,7 +152,8 @@ class Batch {
     std::vector<std::string> extra_columns_;  // the tables' own, from the first pass
     // Made for the second pass, once the first has found what it needs.
     std::unique_ptr<BatchWriter> writer_;
-    const BatchWorkSizes& sizes_ = options_.format->sizes;
+    // The format's, made smaller where many threads would hold too much.
+    BatchWorkSizes sizes_ = options_.format->sizes;
 
     // Where the making of tasks stands; only the calling thread makes.
     std::size_t next_input_ = 0;
@@ -446,9 +447,30 @@ bool Batch::deliver_output(const Task& task) {
     return !task.refused || options_.keep_going;
 }
 
+// The shares of work get smaller as the threads get more, so that what is
+// under way at once, the inputs and the output of every task, stays within
+// a budget whatever --jobs says; on the cores of a usual machine the
+// format's own sizes fit.
+BatchWorkSizes shares_for(const BatchWorkSizes& format, std::size_t tasks_under_way) {
+    constexpr std::size_t kBudget = 12 * 1024 * 1024;
+    const std::size_t per_task = kBudget / tasks_under_way;
+    BatchWorkSizes sizes = format;
+    // Output may come to twice the format's estimate (--explain, what-if),
+    // and its room doubles as it grows.
+    const std::size_t row_share = per_task / (1 + 2 * format.output_per_row_byte);
+    // A share holds one whole row however small it is asked to be.
+    sizes.row_bytes_per_share = std::clamp(row_share, std::size_t{1}, format.row_bytes_per_share);
+    // An analysis file is read whole, at most 1 MiB, but most take a few hundred bytes.
+    sizes.files_per_share =
+        std::clamp(per_task / std::max(2 * format.output_per_file, std::size_t{1}), std::size_t{1},
+                   format.files_per_share);
+    return sizes;
+}
+
 int Batch::run() {
     const unsigned jobs =
         options_.jobs != 0 ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    sizes_ = shares_for(options_.format->sizes, OrderedWork<Task>::most_under_way(jobs));
     OrderedWork<Task> work(jobs, [this](Task& task) { this->work(task); });
     const auto make = [this](Task& task) { return this->make(task); };
 

@@ -37,6 +37,9 @@ class OrderedWork {
     // Returns false when `deliver` stopped the run.
     bool run(const Make& make, const Step& deliver);
 
+    // The most tasks under way at once on `jobs` threads.
+    static std::size_t most_under_way(unsigned jobs) { return 2 * std::size_t{jobs} + 2; }
+
   private:
     struct Slot {
         std::unique_ptr<Task> task;
@@ -83,7 +86,7 @@ bool OrderedWork<Task>::run_here(const Make& make, const Step& deliver) {
 template <typename Task>
 bool OrderedWork<Task>::run(const Make& make, const Step& deliver) {
     if (jobs_ == 1) return run_here(make, deliver);
-    const std::size_t depth = 2 * std::size_t{jobs_} + 2;
+    const std::size_t depth = most_under_way(jobs_);
     bool made_all = false;
     bool handing_on = false;  // until everything made is handed on
     for (;;) {
