@@ -145,6 +145,19 @@ TEST_F(KeptAnalysisTest, WithoutAFileNothingIsOfferedOrSaved) {
     EXPECT_EQ(hc.files.files.count("acme.txt"), 0u);
 }
 
+TEST(AnalysisDownloadName, TheCompanyNameMadeSafe) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Example Manufacturing Co.", "Example-Manufacturing-Co.txt"},
+        {"Smith, Jones & Co", "Smith-Jones-Co.txt"},
+        {"../../etc/passwd", "etc-passwd.txt"},
+        {"Caf\u00e9 M\u00fcnchen", "Caf-M-nchen.txt"},
+        {"", "analysis.txt"},
+        {"  \u20ac \"", "analysis.txt"},
+        {std::string(70, 'x'), std::string(60, 'x') + ".txt"},
+    };
+    for (const auto& [company, file] : cases) EXPECT_EQ(analysis_download_name(company), file);
+}
+
 // What batch mode refuses, and a file whose calculation overflows.
 TEST(ReadKeptAnalysis, RefusesWhatBatchModeRefuses) {
     EXPECT_EQ(read_kept_analysis(kExample).titles.company_name, "Example, Inc");

@@ -67,12 +67,16 @@ bool BrowserFileStore::is_settings(std::string_view name) const {
     return same_ignoring_case(name, settings_name_);
 }
 
-std::optional<std::string> BrowserFileStore::stored_settings() const {
-    const int size = merivs_page_kept_size(settings_name_.c_str());
+std::optional<std::string> kept_browser_file(const std::string& name) {
+    const int size = merivs_page_kept_size(name.c_str());
     if (size < 0) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    merivs_page_kept_copy(settings_name_.c_str(), bytes.data());
+    merivs_page_kept_copy(name.c_str(), bytes.data());
     return bytes;
+}
+
+std::optional<std::string> BrowserFileStore::stored_settings() const {
+    return kept_browser_file(settings_name_);
 }
 
 std::optional<FoundFile> BrowserFileStore::find(std::string_view name) {

@@ -12,6 +12,9 @@ namespace merivs {
 // program; the settings file is kept in the browser's local storage, so it
 // outlives the page; every other file the program writes (a disk report)
 // becomes a download under the name typed, with exactly the bytes written.
+// The bytes of the file `name` kept in local storage, if there is one.
+std::optional<std::string> kept_browser_file(const std::string& name);
+
 class BrowserFileStore : public FileStore {
   public:
     // `settings_name` is the one file kept in local storage.

@@ -8,6 +8,7 @@
 #include "browser_file_store.h"
 #include "browser_printer.h"
 #include "browser_terminal.h"
+#include "page_analysis.h"
 #include "page_menu.h"
 #include "shell/app.h"
 #include "shell/program.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     merivs::describe_menu_to_page();
     merivs::App app(console, command_tail(argc, argv));
     app.settings_path = kSettingsFile;
+    merivs::open_page_analysis(app);
     int status = 1;
     try {
         status = merivs::run_program(app);

@@ -49,6 +49,25 @@ ReportTitles screen_titles(const ReportTitles& kept) {
     return shown;
 }
 
+std::string analysis_download_name(std::string_view company_name) {
+    constexpr std::size_t kMaxLength = 60;
+    std::string name;
+    bool gap = false;
+    for (const char c : company_name) {
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!kept) {
+            gap = !name.empty();
+            continue;
+        }
+        if (name.size() + (gap ? 2 : 1) > kMaxLength) break;
+        if (gap) name += '-';
+        name += c;
+        gap = false;
+    }
+    return (name.empty() ? "analysis" : name) + ".txt";
+}
+
 bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept,
                    const ReportTitles& titles) {
     if (!kept.typed) return false;

@@ -42,6 +42,12 @@ bool names_a_table(std::string_view name);
 // Why a table cannot be opened by the screens.
 InputError table_refusal();
 
+// The name an analysis is offered for download under: its company name
+// (UTF-8) made safe for any file system, letters and digits of ASCII kept,
+// each other run of characters one "-", at most 60 characters, then ".txt";
+// "analysis.txt" for a name with nothing left.
+std::string analysis_download_name(std::string_view company_name);
+
 // Writes the kept figures and the screens' `titles` to the kept file, whole
 // or not at all (FileStore::replace_by_renaming), and keeps those titles. A
 // title the screens show as they got it is written as the file had it, so

@@ -434,6 +434,11 @@
     },
   });
   let listingUrl = null;
+  // The running program, and a file the visitor opened for the next start to take.
+  let program = null;
+  let opened = null;
+  // An analysis file is at most 1 MiB; one byte more says it is larger.
+  const ANALYSIS_FILE_LIMIT = (1 << 20) + 1;
   // When the program took a key, for the time until the screen shows its effect.
   let keyTime = null;
 
@@ -526,6 +531,25 @@
       download(name, bytes);
     },
 
+    openedSize() {
+      return opened ? opened.bytes.length : -1;
+    },
+
+    takeOpened() {
+      const file = opened;
+      opened = null;
+      return file;
+    },
+
+    openRefused(message) {
+      element('analysis-notice-text').textContent = message;
+      element('analysis-notice').hidden = false;
+    },
+
+    offerAnalysis(name, bytes) {
+      download(name, bytes);
+    },
+
     ended(status, fault) {
       keys.abandon();
       view.stop();
@@ -548,7 +572,10 @@
     // eslint-disable-next-line no-undef
     // A fault that stops the module itself (a trap, memory exhausted) ends the run as well.
     const onAbort = (what) => page.ended(1, `internal error: ${what}`);
-    createMerivs({ merivsPage: page, arguments: args, onAbort }).catch((error) => {
+    program = null;
+    createMerivs({ merivsPage: page, arguments: args, onAbort }).then((module) => {
+      program = module;
+    }, (error) => {
       document.body.dataset.state = 'failed';
       element('ended-text').textContent = `The program could not be started: ${error}`;
       element('ended').hidden = false;
@@ -575,6 +602,44 @@
     touch.laidOut();
   }).observe(element('stage'));
   element('restart').addEventListener('click', start);
+
+  // Open, Save and New: the program starts again on the analysis chosen (or
+  // none); it reads and checks the file itself, and keeps it.
+  function startAgain() {
+    keys.abandon();
+    view.stop();
+    element('analysis-notice').hidden = true;
+    start();
+  }
+  element('analysis-open').addEventListener('click', () => element('analysis-file').click());
+  element('analysis-file').addEventListener('change', async () => {
+    const input = element('analysis-file');
+    const file = input.files[0];
+    input.value = '';
+    if (!file) return;
+    const bytes = new Uint8Array(await file.slice(0, ANALYSIS_FILE_LIMIT).arrayBuffer());
+    opened = { name: file.name, bytes };
+    startAgain();
+  });
+  element('analysis-save').addEventListener('click', () => {
+    if (!program || document.body.dataset.state !== 'running') return;
+    if (keptText('analysis.txt') === null) {
+      page.openRefused('Nothing to save yet: open an analysis, or enter one and confirm it.');
+      return;
+    }
+    program._merivs_offer_analysis();
+  });
+  element('analysis-new').addEventListener('click', () => {
+    try {
+      window.localStorage.removeItem(`${STORAGE_PREFIX}analysis.txt`);
+    } catch {
+      // A page that may not keep files keeps no analysis either.
+    }
+    startAgain();
+  });
+  element('analysis-notice-close').addEventListener('click', () => {
+    element('analysis-notice').hidden = true;
+  });
   element('print-again').addEventListener('click', () => window.print());
   element('printed-close').addEventListener('click', () => {
     element('printed').hidden = true;
