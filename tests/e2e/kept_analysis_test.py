@@ -131,12 +131,16 @@ class KeptAnalysisTest(unittest.TestCase):
 
     def test_a_save_into_a_read_only_folder_shows_the_panel_and_loses_nothing(self):
         command = None
-        if os.geteuid() == 0:
-            # Root writes into any folder; the program runs as nobody instead.
-            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", BINARY,
-                       "acme.txt"]
+        as_nobody = os.geteuid() == 0
+        if as_nobody:
+            # Root writes into any folder; the program runs as nobody instead,
+            # from a copy in the folder, since a clone may lie where nobody may go.
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                       "./merivs", "acme.txt"]
 
         def read_only(folder):
+            if as_nobody:
+                shutil.copy(BINARY, os.path.join(folder, "merivs"))
             os.chmod(folder, 0o555)
             self.addCleanup(lambda: os.path.isdir(folder) and os.chmod(folder, 0o755))
 
@@ -150,8 +154,10 @@ class KeptAnalysisTest(unittest.TestCase):
         wait_main_screen(s, bar=9)
         with open(s.path("acme.txt"), "rb") as f:
             self.assertEqual(f.read(), EXAMPLE)
-        self.assertEqual(sorted(os.listdir(s.dir)), sorted(os.listdir(os.environ["MERIVS_DATA"]) +
-                                                           ["acme.txt", "merivs.cfg"]))
+        expected = os.listdir(os.environ["MERIVS_DATA"]) + ["acme.txt", "merivs.cfg"]
+        if as_nobody:
+            expected.append("merivs")
+        self.assertEqual(sorted(os.listdir(s.dir)), sorted(expected))
         # The titles cannot be saved either; the record holds the new equity all the same.
         keep_titles(s)
         s.wait_text(3, 5, "acme.txt is not saved: Permission denied")
