@@ -22,29 +22,34 @@ namespace {
 constexpr std::string_view kWarningSeparator = "; ";
 
 // One row appended to the output, its fields quoted where they must be.
+// The row is put together in a block of its own and appended in one piece
+// by `end`, which every row calls: appending field by field costs more than
+// the figures' text.
 class Row {
   public:
     explicit Row(std::string& out) : out_(out) {}
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
 
     void field(std::string_view text) {
         separate();
         // A plain loop, quicker than find_first_of on the short fields of every row.
         if (std::none_of(text.begin(), text.end(),
                          [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
-            out_ += text;
+            put(text);
             return;
         }
-        out_ += '"';
+        put('"');
         for (const char c : text) {
-            if (c == '"') out_ += '"';
-            out_ += c;
+            if (c == '"') put('"');
+            put(c);
         }
-        out_ += '"';
+        put('"');
     }
     void number(float value) {
         separate();
-        char text[kFigureTextSize];
-        out_.append(text, write_figure_text(text, value));
+        make_room(kFigureTextSize);
+        at_ = write_figure_text(at_, value);
     }
     void number(std::optional<float> value) {
         if (value) {
@@ -55,20 +60,47 @@ class Row {
     }
     void integer(int value) {
         separate();
-        char text[16];
-        out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+        constexpr std::size_t kRoom = 16;
+        make_room(kRoom);
+        at_ = std::to_chars(at_, at_ + kRoom, value).ptr;
     }
     void empty() { separate(); }
-    void end(bool crlf) { out_ += crlf ? "\r\n" : "\n"; }
+    void end(bool crlf) {
+        put(crlf ? "\r\n" : "\n");
+        flush();
+    }
 
   private:
+    static constexpr std::size_t kBlock = 1024;
+
     void separate() {
-        if (!first_) out_ += ',';
+        if (!first_) put(',');
         first_ = false;
+    }
+    void make_room(std::size_t size) {
+        if (static_cast<std::size_t>(block_ + kBlock - at_) < size) flush();
+    }
+    void put(char c) {
+        make_room(1);
+        *at_++ = c;
+    }
+    void put(std::string_view text) {
+        make_room(text.size());
+        if (text.size() > kBlock) {
+            out_ += text;
+            return;
+        }
+        at_ = std::copy(text.begin(), text.end(), at_);
+    }
+    void flush() {
+        out_.append(block_, at_);
+        at_ = block_;
     }
 
     std::string& out_;
     bool first_ = true;
+    char block_[kBlock];
+    char* at_ = block_;
 };
 
 void explained(Row& row, const BatchItem& item, int categories, bool computed) {
