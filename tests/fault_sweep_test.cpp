@@ -98,7 +98,7 @@ std::vector<FaultSweep> sweeps() {
         {"the colour file at start-up", Device::kFiles, stored, {}, true},
         {"the analysis file after an entry", Device::kFiles, kept, entry, false, true},
         {"the analysis file after the titles", Device::kFiles, kept, titles, false, true},
-        // An equal pair is repaired: read, then written.
+        // An equal pair gives way to the default pair, which is not written at start-up.
         {"the colour file repaired at start-up", Device::kFiles, stored_files(5, 5), {}, true},
         {"the colour file on a colour change", Device::kFiles, stored, {"R"}},
         {"the information page", Device::kFiles, stored, {kEnter}},

@@ -13,9 +13,9 @@ void load_colors(Console& console, UserColors& colors, const std::string& path) 
     try {
         colors = color_file::read(console.files(), path);
     } catch (const Failure& failure) {
-        // A missing file counts as an empty one: the default pair, stored
-        // below. One that is there but cannot be read keeps its pair for a
-        // later run; this run has the default pair.
+        // A missing file counts as an empty one: the default pair, below.
+        // One that is there but cannot be read keeps its pair for a later
+        // run; this run has the default pair.
         if (failure.what() != std::string_view(failure::kFileNotFound)) {
             colors = UserColors{UserColors::kDefaultFg, UserColors::kDefaultBg};
             console.set_color(colors.pair());
