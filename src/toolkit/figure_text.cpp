@@ -60,9 +60,10 @@ char* write_near(char* out, float value, int digits) {
 
 char* write_figure_text(char* out, float value) {
     if (char* const end = write_shortest_quickly(out, value)) return end;
-    if (float_chars::has_shortest()) {
-        char* const end = float_chars::shortest(out, out + kFigureTextSize, value);
-        if (reads_back(out, end, value)) return end;
+    if (value == 0.0f) {
+        if (std::signbit(value)) *out++ = '-';
+        *out++ = '0';
+        return out;
     }
     for (int digits = 1; digits <= 17; ++digits)
         if (char* const near_end = write_near(out, value, digits)) return near_end;

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-// Only the shortest-digits algorithm (Dragonbox) is used, compiled here.
-#define FMT_HEADER_ONLY
+// The shortest digits of a float come from fmt's Dragonbox.
 #include <fmt/format.h>
 
 namespace merivs {
