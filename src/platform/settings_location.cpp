@@ -1,10 +1,7 @@
 #include "platform/settings_location.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <string_view>
 
@@ -17,16 +14,6 @@ constexpr std::string_view kOwnFolder = "/merivs";
 
 bool absolute(const char* path) {
     return path != nullptr && path[0] == '/';
-}
-
-// The user's home folder from the password database, for a HOME that is unset.
-std::string home_of_user() {
-    std::array<char, 4096> buffer{};
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return {};
-    return absolute(found->pw_dir) ? found->pw_dir : "";
 }
 
 }  // namespace
@@ -47,10 +34,11 @@ SettingsLocation settings_location(bool in_working_folder, const char* config_ho
 SettingsLocation settings_location() {
     struct stat info {};
     const bool in_working_folder = lstat(kFileName, &info) == 0;
-    const char* home = std::getenv("HOME");
-    const std::string user_home = absolute(home) ? std::string() : home_of_user();
+    // Without a HOME the working folder's file is used: the password
+    // database is not asked, since a static program cannot rely on the
+    // system's name-service libraries.
     return settings_location(in_working_folder, std::getenv("XDG_CONFIG_HOME"),
-                             absolute(home) ? home : user_home.c_str());
+                             std::getenv("HOME"));
 }
 
 }  // namespace merivs

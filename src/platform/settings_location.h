@@ -19,7 +19,7 @@ struct SettingsLocation {
 SettingsLocation settings_location(bool in_working_folder, const char* config_home,
                                    const char* home);
 
-// The same for this process: its working folder, environment and user.
+// The same for this process: its working folder and environment.
 SettingsLocation settings_location();
 
 }  // namespace merivs
