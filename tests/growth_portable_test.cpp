@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "web/growth_records.h"
@@ -12,13 +11,8 @@ namespace {
 // reach the same digest (tests/web/growth_check.cpp).
 TEST(GrowthAcrossBuilds, RecordsAndProductsGiveTheDigest) {
     const std::vector<std::string> lines = growth_records::all_lines();
-    char found[17];
-    std::snprintf(found, sizeof found, "%016llx",
-                  static_cast<unsigned long long>(growth_records::digest(lines)));
-    char expected[17];
-    std::snprintf(expected, sizeof expected, "%016llx",
-                  static_cast<unsigned long long>(growth_records::kGrowthDigest));
-    EXPECT_STREQ(found, expected);
+    EXPECT_EQ(growth_records::digest_text(growth_records::digest(lines)),
+              growth_records::digest_text(growth_records::kGrowthDigest));
 }
 
 // The records reach the cases that matter: overflows, zero divisors, and

@@ -207,4 +207,11 @@ inline std::uint64_t digest(const std::vector<std::string>& lines) {
     return hash;
 }
 
+// A digest as sixteen hexadecimal digits, for a failure to show.
+inline std::string digest_text(std::uint64_t digest) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+    return text;
+}
+
 }  // namespace merivs::growth_records
