@@ -91,18 +91,22 @@ int digit_count(std::uint64_t number) {
     return guess + (number >= kPowers[guess] ? 1 : 0);
 }
 
-// The `count` digits of `number` ending at `end`, two at a time.
+// The `count` digits of `number` ending at `end`, two at a time, in 32-bit
+// arithmetic while the number fits.
 void write_digits(char* end, std::uint64_t number, int count) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    for (; count >= 2; count -= 2, number /= 100) {
-        const std::size_t pair = static_cast<std::size_t>(number % 100) * 2;
-        *--end = kPairs[pair + 1];
-        *--end = kPairs[pair];
-    }
-    if (count == 1) *--end = static_cast<char>('0' + number);
+    const auto put_pair = [&end](std::size_t pair) {
+        *--end = kPairs[2 * pair + 1];
+        *--end = kPairs[2 * pair];
+    };
+    for (; count >= 2 && number > 0xFFFF'FFFFu; count -= 2, number /= 100)
+        put_pair(static_cast<std::size_t>(number % 100));
+    auto small = static_cast<std::uint32_t>(number);
+    for (; count >= 2; count -= 2, small /= 100) put_pair(small % 100);
+    if (count == 1) *--end = static_cast<char>('0' + small);
 }
 
 // The digits of `decimal` in fixed or scientific notation, whichever is
@@ -127,10 +131,14 @@ char* write_plain(char* out, const Decimal& decimal, std::uint64_t whole) {
             return out + fixed_length;
         }
         if (lead >= 0) {
-            // The digits one place on, then the whole ones back before the point.
-            write_digits(out + count + 1, decimal.digits, count);
-            std::memmove(out, out + 1, static_cast<std::size_t>(lead + 1));
+            // The whole digits, the point, then the fraction's -power digits.
+            constexpr std::array<std::uint32_t, 9> kScales = {
+                1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+            const std::uint32_t scale = kScales[static_cast<std::size_t>(-decimal.power)];
+            const auto digits = static_cast<std::uint32_t>(decimal.digits);  // nine at most
+            write_digits(out + lead + 1, digits / scale, lead + 1);
             out[lead + 1] = '.';
+            write_digits(out + count + 1, digits % scale, -decimal.power);
             return out + count + 1;
         }
         *out++ = '0';
