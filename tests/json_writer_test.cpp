@@ -1,4 +1,4 @@
-#include "batch/json_writer.h"
+#include "toolkit/json_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "analysis/figure_fields.h"
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
-#include "batch/json_writer.h"
 #include "batch/what_if_json.h"
+#include "toolkit/json_writer.h"
 
 namespace merivs {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "batch/batch_format.h"
-#include "batch/json_writer.h"
+#include "toolkit/json_writer.h"
 
 namespace merivs {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/batch_format.h"
-#include "batch/json_writer.h"
+#include "toolkit/json_writer.h"
 
 namespace merivs {
 

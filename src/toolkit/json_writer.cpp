@@ -1,4 +1,4 @@
-#include "batch/json_writer.h"
+#include "toolkit/json_writer.h"
 
 #include <array>
 #include <cmath>
