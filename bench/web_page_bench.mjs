@@ -14,7 +14,7 @@ const percentile = (values, p) => {
 };
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-const files = ['index.html', 'merivs-page.js', 'merivs-touch.js', 'merivs.css', 'merivs.js',
+const files = ['index.html', 'merivs-page.js', 'merivs-touch.js', 'merivs-explore.js', 'merivs.css', 'merivs.js',
   'merivs.wasm'];
 const sizes = files.map((name) => [name, statSync(join(site, name)).size]);
 const total = sizes.reduce((sum, [, size]) => sum + size, 0);

@@ -9,6 +9,7 @@
 #include "browser_printer.h"
 #include "browser_terminal.h"
 #include "page_analysis.h"
+#include "page_explore.h"
 #include "page_menu.h"
 #include "shell/app.h"
 #include "shell/program.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     merivs::App app(console, command_tail(argc, argv));
     app.settings_path = kSettingsFile;
     merivs::open_page_analysis(app);
+    merivs::describe_explore_to_page(app);
     int status = 1;
     try {
         status = merivs::run_program(app);

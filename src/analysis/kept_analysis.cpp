@@ -68,9 +68,8 @@ std::string analysis_download_name(std::string_view company_name) {
     return (name.empty() ? "analysis" : name) + ".txt";
 }
 
-bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept,
-                   const ReportTitles& titles) {
-    if (!kept.typed) return false;
+void write_analysis(FileStore& files, KeptAnalysis& kept, const ReportTitles& titles) {
+    if (!kept.typed) return;
     ReportTitles written;
     for (const TitleField& field : kTitleFields) {
         const std::string& kept_title = kept.titles.*field.text;
@@ -78,14 +77,20 @@ bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kep
         written.*field.text =
             cp437::text_from_utf8(kept_title) == shown ? kept_title : cp437::text_to_utf8(shown);
     }
+    files.replace_by_renaming(kept.path, analysis_file_text(*kept.typed, written));
+    kept.titles = std::move(written);
+}
+
+bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept,
+                   const ReportTitles& titles) {
+    if (!kept.typed) return false;
     try {
-        console.files().replace_by_renaming(kept.path, analysis_file_text(*kept.typed, written));
+        write_analysis(console.files(), kept, titles);
     } catch (const Failure& failure) {
         show_notice_panel(console, colors,
                           printable_text(kept.path) + " is not saved: " + failure.what(), kFooter);
         return false;
     }
-    kept.titles = std::move(written);
     return true;
 }
 

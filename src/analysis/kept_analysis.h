@@ -12,6 +12,7 @@
 namespace merivs {
 
 class Console;
+class FileStore;
 struct UserColors;
 
 // An analysis kept in a file the user named: read when the program starts,
@@ -57,5 +58,9 @@ std::string analysis_download_name(std::string_view company_name);
 // analysis.
 bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept,
                    const ReportTitles& titles);
+// The same writing without a screen: a failure is thrown (Failure), for a
+// caller that shows it its own way. Nothing is written while there are no
+// figures to write.
+void write_analysis(FileStore& files, KeptAnalysis& kept, const ReportTitles& titles);
 
 }  // namespace merivs

@@ -29,6 +29,10 @@ struct App {
     // The analysis file named on the command line, if one was: it starts
     // the run (with `titles`) and is written after every confirmed change.
     std::optional<KeptAnalysis> kept;
+    // Whether the program waits for a key at its main menu, with no other
+    // screen in front of it: only then may the record change from outside
+    // the screens (the browser edition's Explore panel).
+    bool waiting_at_main_menu = false;
 };
 
 }  // namespace merivs

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <string>
 #include <utility>
 
 #include "analysis/growth.h"
@@ -50,7 +51,10 @@ void start_up(App& app) {
 
 void main_loop(App& app) {
     for (;;) {
-        const MenuKey* binding = find_menu_key(app.console.wait_key());
+        app.waiting_at_main_menu = true;
+        const std::string key = app.console.wait_key();
+        app.waiting_at_main_menu = false;
+        const MenuKey* binding = find_menu_key(key);
         if (binding == nullptr) continue;
         const MenuOutcome outcome = binding->command(app);
         if (outcome.kind == MenuOutcome::Kind::kLeave) return;

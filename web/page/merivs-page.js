@@ -433,6 +433,27 @@
       if (document.body.dataset.state === 'running') keys.push(character.codePointAt(0), eventTime);
     },
   });
+  // The program's record as the Explore panel sees it: the handle the
+  // program gave, passed back with each call.
+  let explorer = null;
+  // eslint-disable-next-line no-undef
+  const explore = merivsExplore({
+    explore(request) {
+      if (program && explorer !== null) program.ccall('merivs_explore', null, ['number', 'string'], [explorer, request]);
+    },
+    useFigures(request) {
+      if (program && explorer !== null && document.body.dataset.state === 'running') {
+        program.ccall('merivs_explore_use', null, ['number', 'string'], [explorer, request]);
+      }
+    },
+    atMainMenu() {
+      return program !== null && explorer !== null && program._merivs_explore_at_main_menu(explorer) === 1;
+    },
+  });
+  // The record changed (an entry confirmed, a file opened): the panel starts from it.
+  function recordChanged() {
+    if (program && explorer !== null) program._merivs_explore_record(explorer);
+  }
   let listingUrl = null;
   // The running program, and a file the visitor opened for the next start to take.
   let program = null;
@@ -481,6 +502,8 @@
     },
 
     waitKey() {
+      // After the program is suspended in its wait, where the panel may ask whether it is at its menu.
+      window.setTimeout(() => explore.waiting(), 0);
       return keys.wait();
     },
 
@@ -521,6 +544,7 @@
     keep(name, bytes) {
       try {
         window.localStorage.setItem(STORAGE_PREFIX + name, String.fromCharCode(...bytes));
+        if (name === 'analysis.txt') window.setTimeout(recordChanged, 0);
         return 0;
       } catch (error) {
         return error && error.name === 'QuotaExceededError' ? 1 : 2;
@@ -550,6 +574,22 @@
       download(name, bytes);
     },
 
+    setExplorer(handle) {
+      explorer = handle;
+    },
+
+    exploreRecord(record) {
+      explore.record(record);
+    },
+
+    explored(outcome) {
+      explore.explored(outcome);
+    },
+
+    figuresUsed(refusal) {
+      explore.used(refusal);
+    },
+
     ended(status, fault) {
       keys.abandon();
       view.stop();
@@ -573,8 +613,10 @@
     // A fault that stops the module itself (a trap, memory exhausted) ends the run as well.
     const onAbort = (what) => page.ended(1, `internal error: ${what}`);
     program = null;
+    explorer = null;
     createMerivs({ merivsPage: page, arguments: args, onAbort }).then((module) => {
       program = module;
+      recordChanged();
     }, (error) => {
       document.body.dataset.state = 'failed';
       element('ended-text').textContent = `The program could not be started: ${error}`;
@@ -582,8 +624,10 @@
     });
   }
 
+  // Keys typed in the Explore panel's fields are the panel's, not the program's.
+  const forPanel = (event) => event.target instanceof Element && event.target.closest('#explore');
   window.addEventListener('keydown', (event) => {
-    if (document.body.dataset.state !== 'running') return;
+    if (document.body.dataset.state !== 'running' || forPanel(event)) return;
     const key = keyOf(event);
     if (key === null) return;
     event.preventDefault();
@@ -591,7 +635,7 @@
     touch.keyPressed();
   });
   window.addEventListener('paste', (event) => {
-    if (document.body.dataset.state !== 'running') return;
+    if (document.body.dataset.state !== 'running' || forPanel(event)) return;
     event.preventDefault();
     for (const key of keysOfText(event.clipboardData.getData('text'))) keys.push(key, event.timeStamp);
     touch.keyPressed();
