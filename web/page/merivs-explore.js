@@ -16,6 +16,9 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
   const useButton = element('explore-use');
   const useNote = element('explore-use-note');
   const NOT_AT_MENU = 'Only at the main menu: leave the screen the program shows first.';
+  // Where the panel opens by itself: beside a screen with room for both, or
+  // below it on a window taller than wide; elsewhere the Explore button opens it.
+  const roomy = window.matchMedia('(min-width: 60rem), (max-aspect-ratio: 9/5)');
   let names = [];
   let pending = false;
   // The record the fields started from: saving the same figures again (with
@@ -117,7 +120,7 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
         label.append(caption, box, refusal);
         return label;
       }));
-      if (first) show(true);
+      if (first) show(roomy.matches);
       recalculate();
     },
 
