@@ -99,10 +99,16 @@ describe('the Explore panel', () => {
     if (folder) rmSync(folder, { recursive: true, force: true });
   });
 
-  it('is hidden until there is an analysis', async () => {
+  it('is there only while the run has an analysis', async () => {
     const page = await browser.open();
-    assert.equal(await page.$eval('#explore', (e) => e.hidden), true);
-    assert.equal(await page.$eval('#explore-toggle', (e) => e.hidden), true);
+    const shown = () => page.evaluate(() => [document.getElementById('explore').hidden,
+      document.getElementById('explore-toggle').hidden]);
+    assert.deepEqual(await shown(), [true, true]);
+    await openFile(page, example);
+    assert.deepEqual(await shown(), [false, false]);
+    await backToScreen(page);
+    await play(page, ['x']);
+    assert.deepEqual(await shown(), [true, true]);
     await page.close();
   });
 

@@ -35,8 +35,9 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
 
   // A figure cell: its text is the figure, shortest, and data-value keeps it for tests.
   function figureCell(row, value) {
-    const td = cell(row, value === null ? 'none' : String(value), 'figure');
-    td.dataset.value = value === null ? '' : String(value);
+    const text = value === null ? '' : Object.is(value, -0) ? '-0' : String(value);
+    const td = cell(row, text || 'none', 'figure');
+    td.dataset.value = text;
     return td;
   }
 

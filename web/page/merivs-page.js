@@ -591,6 +591,9 @@
     },
 
     ended(status, fault) {
+      // The record the panel worked on has gone with the run.
+      explorer = null;
+      explore.record(null);
       keys.abandon();
       view.stop();
       document.body.dataset.state = 'ended';
