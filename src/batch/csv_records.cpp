@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "batch/batch_io.h"
 #include "toolkit/input_error.h"
 
@@ -46,36 +42,28 @@ std::uint64_t bytes_equal(std::uint64_t word, char c) {
     return zero_bytes(word ^ (kHighBits / 0x80 * static_cast<unsigned char>(c)));
 }
 
-#if defined(__SSE2__)
-// Sixteen bytes at a time: each lane of a sum counts its line feeds, up to
-// 255 blocks before a lane could overflow, then the lanes are added up.
+// Sixteen bytes at a time, in the compiler's portable vectors (SSE2 on
+// x86-64, NEON on ARM): each lane counts its line feeds, up to 255 blocks
+// before a lane could overflow, then the lanes are added up.
+using ByteLanes = unsigned char __attribute__((vector_size(16)));
+
 std::ptrdiff_t count_line_feeds(const char* from, const char* to) {
-    constexpr std::ptrdiff_t kBlock = 16;
+    constexpr std::ptrdiff_t kBlock = sizeof(ByteLanes);
     constexpr std::ptrdiff_t kBlocksPerSum = 255;
     std::ptrdiff_t count = 0;
-    const __m128i feed = _mm_set1_epi8('\n');
     while (to - from >= kBlock) {
         const char* const stop = from + std::min((to - from) / kBlock, kBlocksPerSum) * kBlock;
-        __m128i sums = _mm_setzero_si128();
+        ByteLanes sums{};
         for (; from != stop; from += kBlock) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(block, feed));
+            ByteLanes block;
+            std::memcpy(&block, from, sizeof block);
+            // A lane that matches compares as all ones: subtracting it adds one.
+            sums -= reinterpret_cast<ByteLanes>(block == '\n');
         }
-        const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
-        count += _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
+        for (int lane = 0; lane < kBlock; ++lane) count += sums[lane];
     }
     return count + std::count(from, to, '\n');
 }
-#else
-std::ptrdiff_t count_line_feeds(const char* from, const char* to) {
-    std::ptrdiff_t count = 0;
-    // Each byte of a word's matches holds 0 or 1; the multiplication sums them into the top byte.
-    for (; to - from >= 8; from += 8)
-        count += static_cast<std::ptrdiff_t>(
-            ((bytes_equal(load_word(from), '\n') >> 7) * (kHighBits >> 7)) >> 56);
-    return count + std::count(from, to, '\n');
-}
-#endif
 
 // The first separator, line feed or quote at or after `from`, or `size`.
 std::size_t plain_cell_end(const char* data, std::size_t from, std::size_t size, char separator) {
