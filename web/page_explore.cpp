@@ -43,24 +43,6 @@ std::string input_label(const WhatIfInput& input) {
     return std::string(input.category_field->label) + ' ' + category_letter(input.category);
 }
 
-void number_or_null(JsonWriter& json, std::string_view name, std::optional<float> value) {
-    json.key(name);
-    if (value) {
-        json.number(*value);
-    } else {
-        json.null();
-    }
-}
-
-void none_reason(JsonWriter& json, std::optional<WhatIfNone> reason) {
-    json.key("none");
-    if (reason) {
-        json.string(what_if_none_text(*reason));
-    } else {
-        json.null();
-    }
-}
-
 // The figures typed in the panel: "NAME=FIGURE" lines, each read as data
 // entry reads it, and "target=FIGURE".
 struct TypedFigures {
@@ -154,9 +136,12 @@ void write_levers(JsonWriter& json, const AnalysisData& data, float target) {
         json.string(input_label(lever.input));
         json.key("held");
         json.number(lever.input.of(data));
-        number_or_null(json, "figure", lever.figure);
-        number_or_null(json, "growth_rate", lever.growth);
-        none_reason(json, lever.none);
+        json.key("figure");
+        json.number_or_null(lever.figure);
+        json.key("growth_rate");
+        json.number_or_null(lever.growth);
+        json.key("none");
+        json.string_or_null(what_if_none_text(lever.none));
         json.end_object();
     }
     json.end_array();
@@ -173,10 +158,14 @@ void write_sensitivities(JsonWriter& json, const AnalysisData& data) {
         json.string(sensitivity.input.name());
         json.key("label");
         json.string(input_label(sensitivity.input));
-        number_or_null(json, "low_growth_rate", sensitivity.low_growth);
-        number_or_null(json, "high_growth_rate", sensitivity.high_growth);
-        number_or_null(json, "elasticity", sensitivity.elasticity);
-        none_reason(json, sensitivity.none);
+        json.key("low_growth_rate");
+        json.number_or_null(sensitivity.low_growth);
+        json.key("high_growth_rate");
+        json.number_or_null(sensitivity.high_growth);
+        json.key("elasticity");
+        json.number_or_null(sensitivity.elasticity);
+        json.key("none");
+        json.string_or_null(what_if_none_text(sensitivity.none));
         json.end_object();
     }
     json.end_array();

@@ -24,4 +24,9 @@ std::string_view what_if_none_text(WhatIfNone reason) {
     return {};
 }
 
+std::optional<std::string_view> what_if_none_text(std::optional<WhatIfNone> reason) {
+    if (!reason) return std::nullopt;
+    return what_if_none_text(*reason);
+}
+
 }  // namespace merivs

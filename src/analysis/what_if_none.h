@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace merivs {
@@ -18,5 +19,7 @@ enum class WhatIfNone {
 
 // In words, for the outputs: "the growth rate does not depend on it".
 std::string_view what_if_none_text(WhatIfNone reason);
+// The same for a figure that may have one: nothing where it has none.
+std::optional<std::string_view> what_if_none_text(std::optional<WhatIfNone> reason);
 
 }  // namespace merivs

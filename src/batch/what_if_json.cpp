@@ -10,28 +10,6 @@
 
 namespace merivs {
 
-namespace {
-
-void number_or_null(JsonWriter& json, std::string_view name, std::optional<float> value) {
-    json.key(name);
-    if (value) {
-        json.number(*value);
-    } else {
-        json.null();
-    }
-}
-
-void none(JsonWriter& json, std::optional<WhatIfNone> reason) {
-    json.key("none");
-    if (reason) {
-        json.string(what_if_none_text(*reason));
-    } else {
-        json.null();
-    }
-}
-
-}  // namespace
-
 void what_if_members(JsonWriter& json, const AnalysisData& data, const WhatIfOptions& options) {
     if (options.target) {
         json.key("target");
@@ -46,9 +24,12 @@ void what_if_members(JsonWriter& json, const AnalysisData& data, const WhatIfOpt
             json.string(lever.input.name());
             json.key("held");
             json.number(lever.input.of(data));
-            number_or_null(json, "figure", lever.figure);
-            number_or_null(json, "growth_rate", lever.growth);
-            none(json, lever.none);
+            json.key("figure");
+            json.number_or_null(lever.figure);
+            json.key("growth_rate");
+            json.number_or_null(lever.growth);
+            json.key("none");
+            json.string_or_null(what_if_none_text(lever.none));
             json.end_object();
         }
         json.end_array();
@@ -72,15 +53,19 @@ void what_if_members(JsonWriter& json, const AnalysisData& data, const WhatIfOpt
             json.number(s.input.of(data));
             json.key("low_figure");
             json.number(s.low_figure);
-            number_or_null(json, "low_growth_rate", s.low_growth);
+            json.key("low_growth_rate");
+            json.number_or_null(s.low_growth);
             json.key("high_figure");
             json.number(s.high_figure);
-            number_or_null(json, "high_growth_rate", s.high_growth);
-            number_or_null(json, "elasticity", s.elasticity);
+            json.key("high_growth_rate");
+            json.number_or_null(s.high_growth);
+            json.key("elasticity");
+            json.number_or_null(s.elasticity);
             // 1 for the largest swing of the growth rate.
             json.key("swing_rank");
             json.integer(rank[i]);
-            none(json, s.none);
+            json.key("none");
+            json.string_or_null(what_if_none_text(s.none));
             json.end_object();
         }
         json.end_array();

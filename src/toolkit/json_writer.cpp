@@ -124,4 +124,20 @@ void JsonWriter::null() {
     out_ += "null";
 }
 
+void JsonWriter::number_or_null(std::optional<float> value) {
+    if (value) {
+        number(*value);
+    } else {
+        null();
+    }
+}
+
+void JsonWriter::string_or_null(std::optional<std::string_view> text) {
+    if (text) {
+        string(*text);
+    } else {
+        null();
+    }
+}
+
 }  // namespace merivs

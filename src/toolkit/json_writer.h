@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ class JsonWriter {
     void integer(int value);
     void boolean(bool value);
     void null();
+    // The value, or null where there is none.
+    void number_or_null(std::optional<float> value);
+    void string_or_null(std::optional<std::string_view> text);
 
   private:
     void before_value();
