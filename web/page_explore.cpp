@@ -14,6 +14,7 @@
 #include "analysis/levers.h"
 #include "analysis/sensitivity.h"
 #include "analysis/what_if_inputs.h"
+#include "analysis/what_if_members.h"
 #include "reports/what_if_pictures.h"
 #include "shell/app.h"
 #include "toolkit/console.h"
@@ -130,18 +131,9 @@ void write_levers(JsonWriter& json, const AnalysisData& data, float target) {
     json.begin_array();
     for (const Lever& lever : find_levers(data, target)) {
         json.begin_object();
-        json.key("input");
-        json.string(lever.input.name());
+        lever_members(json, data, lever);
         json.key("label");
         json.string(input_label(lever.input));
-        json.key("held");
-        json.number(lever.input.of(data));
-        json.key("figure");
-        json.number_or_null(lever.figure);
-        json.key("growth_rate");
-        json.number_or_null(lever.growth);
-        json.key("none");
-        json.string_or_null(what_if_none_text(lever.none));
         json.end_object();
     }
     json.end_array();
@@ -151,21 +143,12 @@ void write_sensitivities(JsonWriter& json, const AnalysisData& data) {
     const std::vector<Sensitivity> sensitivities = find_sensitivities(data);
     json.key("sensitivity");
     json.begin_array();
+    int swing_rank = 0;
     for (const std::size_t i : by_swing(sensitivities)) {
-        const Sensitivity& sensitivity = sensitivities[i];
         json.begin_object();
-        json.key("input");
-        json.string(sensitivity.input.name());
+        sensitivity_members(json, data, sensitivities[i], ++swing_rank);
         json.key("label");
-        json.string(input_label(sensitivity.input));
-        json.key("low_growth_rate");
-        json.number_or_null(sensitivity.low_growth);
-        json.key("high_growth_rate");
-        json.number_or_null(sensitivity.high_growth);
-        json.key("elasticity");
-        json.number_or_null(sensitivity.elasticity);
-        json.key("none");
-        json.string_or_null(what_if_none_text(sensitivity.none));
+        json.string(input_label(sensitivities[i].input));
         json.end_object();
     }
     json.end_array();

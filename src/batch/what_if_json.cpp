@@ -7,6 +7,7 @@
 #include "analysis/analysis_data.h"
 #include "analysis/levers.h"
 #include "analysis/sensitivity.h"
+#include "analysis/what_if_members.h"
 
 namespace merivs {
 
@@ -20,16 +21,7 @@ void what_if_members(JsonWriter& json, const AnalysisData& data, const WhatIfOpt
         json.begin_array();
         for (const Lever& lever : find_levers(data, *options.target)) {
             json.begin_object();
-            json.key("input");
-            json.string(lever.input.name());
-            json.key("held");
-            json.number(lever.input.of(data));
-            json.key("figure");
-            json.number_or_null(lever.figure);
-            json.key("growth_rate");
-            json.number_or_null(lever.growth);
-            json.key("none");
-            json.string_or_null(what_if_none_text(lever.none));
+            lever_members(json, data, lever);
             json.end_object();
         }
         json.end_array();
@@ -45,27 +37,8 @@ void what_if_members(JsonWriter& json, const AnalysisData& data, const WhatIfOpt
         json.key("inputs");
         json.begin_array();
         for (std::size_t i = 0; i < sensitivities.size(); ++i) {
-            const Sensitivity& s = sensitivities[i];
             json.begin_object();
-            json.key("input");
-            json.string(s.input.name());
-            json.key("held");
-            json.number(s.input.of(data));
-            json.key("low_figure");
-            json.number(s.low_figure);
-            json.key("low_growth_rate");
-            json.number_or_null(s.low_growth);
-            json.key("high_figure");
-            json.number(s.high_figure);
-            json.key("high_growth_rate");
-            json.number_or_null(s.high_growth);
-            json.key("elasticity");
-            json.number_or_null(s.elasticity);
-            // 1 for the largest swing of the growth rate.
-            json.key("swing_rank");
-            json.integer(rank[i]);
-            json.key("none");
-            json.string_or_null(what_if_none_text(s.none));
+            sensitivity_members(json, data, sensitivities[i], rank[i]);
             json.end_object();
         }
         json.end_array();
