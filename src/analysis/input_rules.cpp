@@ -73,8 +73,7 @@ float checked_figure(std::string_view name, FigureRole role, std::string_view tr
                      std::string_view shown, std::string_view where, int line) {
     const FigureReply reply = read_figure_text(trimmed);
     const bool refused = trimmed.empty() || reply.outcome != FigureReply::Outcome::kFigure ||
-                         (role == FigureRole::kRate && rate_refused(reply.value)) ||
-                         (role == FigureRole::kAmount && amount_refused(reply.value));
+                         figure_refused(role, reply.value);
     if (refused) refuse_figure(name, role, trimmed, shown, where, line, reply);
     return reply.value;
 }

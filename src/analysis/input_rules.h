@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/figure_fields.h"
+#include "analysis/figure_limits.h"
 #include "toolkit/input_error.h"
 
 namespace merivs {
@@ -17,6 +18,12 @@ namespace merivs {
 // rule for `role` (an amount or a rate). Throws InputError.
 float input_figure(std::string_view name, FigureRole role, std::string_view typed,
                    std::string_view where, int line);
+
+// Whether a figure read is beyond data entry's range rule for `role`.
+inline bool figure_refused(FigureRole role, float figure) {
+    return (role == FigureRole::kRate && rate_refused(figure)) ||
+           (role == FigureRole::kAmount && amount_refused(figure));
+}
 
 // The same for `text` written otherwise first (a table's thousands
 // groups taken out); messages quote `shown`, the text as given. Both are

@@ -77,24 +77,22 @@ std::string figure_text(float value) {
 }
 
 FigureReply read_figure_text(std::string_view text) {
-    // A plain number: an optional sign, digits with an optional point, an
-    // optional E exponent with digits. Anything else (blanks, D exponents,
-    // type marks, &H, an E without digits) goes to the full reader.
+    if (const std::optional<float> figure = quick_figure(text))
+        return {FigureReply::Outcome::kFigure, *figure};
+    // Other plain numbers: an optional sign, digits with an optional point,
+    // an optional E exponent with digits. Anything else (blanks, D
+    // exponents, type marks, &H, an E without digits) goes to the full reader.
     const char* first = text.data();
     const char* const last = first + text.size();
     const bool negative = first != last && *first == '-';
     if (first != last && (*first == '-' || *first == '+')) ++first;
     if (first != last && (is_digit(*first) || *first == '.')) {
-        std::optional<double> number = quick_decimal(first, last);
-        if (!number) {
-            double read = 0.0;
-            // from_chars reads "1." and ".5" as the reader does; a range error
-            // (beyond double, or below its subnormals) is left to the reader.
-            if (float_chars::read_decimal(first, last, read)) number = read;
-        }
-        if (number) {
-            if (*number > FLT_MAX) return {FigureReply::Outcome::kOverflow, 0.0f};
-            const auto figure = static_cast<float>(*number);
+        double number = 0.0;
+        // from_chars reads "1." and ".5" as the reader does; a range error
+        // (beyond double, or below its subnormals) is left to the reader.
+        if (float_chars::read_decimal(first, last, number)) {
+            if (number > FLT_MAX) return {FigureReply::Outcome::kOverflow, 0.0f};
+            const auto figure = static_cast<float>(number);
             return {FigureReply::Outcome::kFigure, negative ? -figure : figure};
         }
     }

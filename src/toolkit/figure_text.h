@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "toolkit/figure_reply.h"
+#include "toolkit/shortest_decimal.h"
 
 namespace merivs {
 
@@ -25,5 +27,21 @@ std::string figure_text(float value);
 // blanks, with plain numbers read without allocating. Gives exactly what
 // parse_figure_reply gives for every text.
 FigureReply read_figure_text(std::string_view text);
+
+// The figure of a plain number that is quick to read exactly: an optional
+// sign, then what quick_decimal reads. Nothing for any other text; where
+// there is a figure, read_figure_text gives the same. In line, since a
+// table's every figure cell comes here first.
+inline std::optional<float> quick_figure(std::string_view text) {
+    const char* first = text.data();
+    const char* const last = first + text.size();
+    const bool negative = first != last && *first == '-';
+    if (first != last && (*first == '-' || *first == '+')) ++first;
+    const std::optional<double> number = quick_decimal(first, last);
+    if (!number) return std::nullopt;
+    // Such a number is below 10^37, within the float range.
+    const auto figure = static_cast<float>(*number);
+    return negative ? -figure : figure;
+}
 
 }  // namespace merivs

@@ -201,7 +201,8 @@ std::optional<double> quick_decimal(const char* first, const char* last) {
         power += negative ? -exponent : exponent;
     }
     if (p != last || power < -kMaxExactPower || power > kMaxExactPower) return std::nullopt;
-    return scaled(static_cast<double>(whole), power);
+    // Below 2^53 the whole number converts as a signed one, in one instruction.
+    return scaled(static_cast<double>(static_cast<std::int64_t>(whole)), power);
 }
 
 char* write_shortest_quickly(char* out, float value) {
