@@ -14,7 +14,23 @@ namespace merivs {
 
 namespace {
 
-using Kind = CsvLayout::Kind;
+// What a header cell names.
+struct Column {
+    enum class Kind {
+        kPassedOver,  // one of the CSV output's own columns, not an input
+        kUnnamed,     // no name in the header: its cells must all be empty
+        kExtra,       // a column of the table's own, carried through as text
+        kTitle,
+        kScalar,
+        kDebt,
+        kInterestRate,
+    };
+    Kind kind = Kind::kPassedOver;
+    std::size_t field = 0;  // kTitle: into kTitleFields; kScalar: into kScalarFields
+    int category = 0;       // kDebt and kInterestRate: 1 for A
+};
+using Kind = Column::Kind;
+
 constexpr int kMaxCategories = static_cast<int>(kCountLimit);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
@@ -36,8 +52,7 @@ std::string match_key(std::string_view cell) {
 }
 
 // The column a header cell names, if it is one of the CSV output's.
-std::optional<CsvLayout::Column> column_named(std::string_view name) {
-    using Column = CsvLayout::Column;
+std::optional<Column> column_named(std::string_view name) {
     for (std::size_t i = 0; i < kTitleFields.size(); ++i)
         if (name == kTitleFields[i].key) return Column{Kind::kTitle, i, 0};
     for (std::size_t i = 0; i < kScalarFields.size(); ++i) {
@@ -73,16 +88,26 @@ std::string letter_column(std::string_view name, int category) {
 }
 
 // "debt_A" .. "debt_J" and "interest_rate_A" .. "interest_rate_J", made once.
-const std::string& input_column(const CategoryField& field, int category) {
-    static const auto names = [] {
-        std::array<std::array<std::string, kMaxCategories + 1>, 2> table;
+struct InputColumns {
+    std::array<std::string, kMaxCategories + 1> debts;
+    std::array<std::string, kMaxCategories + 1> rates;
+};
+
+const InputColumns& input_columns() {
+    static const InputColumns names = [] {
+        InputColumns table;
         for (int c = 1; c <= kMaxCategories; ++c) {
-            table[0][static_cast<std::size_t>(c)] = letter_column(kDebtField.name, c);
-            table[1][static_cast<std::size_t>(c)] = letter_column(kInterestRateField.name, c);
+            table.debts[static_cast<std::size_t>(c)] = letter_column(kDebtField.name, c);
+            table.rates[static_cast<std::size_t>(c)] = letter_column(kInterestRateField.name, c);
         }
         return table;
     }();
-    return names[&field == &kDebtField ? 0 : 1][static_cast<std::size_t>(category)];
+    return names;
+}
+
+const std::string& input_column(const CategoryField& field, int category) {
+    const InputColumns& names = input_columns();
+    return (&field == &kDebtField ? names.debts : names.rates)[static_cast<std::size_t>(category)];
 }
 
 // The header's cells split at `separator`, its byte order mark dropped.
@@ -140,10 +165,11 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const std::string_view name = trim_blanks(cells[i]);
         const std::string key = match_key(name);
-        std::optional<CsvLayout::Column> column = column_named(key);
+        std::optional<Column> column = column_named(key);
         std::size_t* seen = nullptr;
         if (name.empty()) {
-            column = CsvLayout::Column{Kind::kUnnamed, 0, 0};
+            column = Column{Kind::kUnnamed, 0, 0};
+            layout.unnamed_cells.push_back(i);
         } else if (!column) {
             const auto repeated =
                 std::find(layout.extra_names.begin(), layout.extra_names.end(), name);
@@ -152,9 +178,10 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
                             std::to_string(extra_at[static_cast<std::size_t>(
                                 repeated - layout.extra_names.begin())]) +
                             " and " + std::to_string(i + 1) + ")");
-            column = CsvLayout::Column{Kind::kExtra, layout.extra_names.size(), 0};
+            column = Column{Kind::kExtra, layout.extra_names.size(), 0};
             layout.extra_names.emplace_back(name);
             extra_at.push_back(i + 1);
+            layout.extra_cells.push_back(i);
         }
         switch (column->kind) {
             case Kind::kTitle:
@@ -178,8 +205,8 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
             fail(1, "column " + quoted(name) + " is given twice (columns " + std::to_string(*seen) +
                         " and " + std::to_string(i + 1) + ")");
         if (seen) *seen = i + 1;
-        layout.columns.push_back(*column);
     }
+    layout.columns = cells.size();
 
     // Every missing input at once, beside the names that went unused, so
     // that a misspelt name is plain to see.
@@ -219,6 +246,11 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
                  "column " + quoted(debt) + " without " + quoted(input_column(kDebtField, c - 1)));
         layout.categories = c;
     }
+    const auto cell = [](std::size_t at) { return at == 0 ? CsvLayout::kNoCell : at - 1; };
+    std::transform(title_at.begin(), title_at.end(), layout.title_cells.begin(), cell);
+    std::transform(scalar_at.begin(), scalar_at.end(), layout.scalar_cells.begin(), cell);
+    std::transform(debt_at.begin(), debt_at.end(), layout.debt_cells.begin(), cell);
+    std::transform(rate_at.begin(), rate_at.end(), layout.rate_cells.begin(), cell);
     return layout;
 }
 
@@ -239,112 +271,80 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
                   CsvRow& into) {
     AnalysisFile& analysis = into.analysis;
     clear_csv_row(layout, into);
-    if (cells.size() != layout.columns.size())
+    if (cells.size() != layout.columns)
         fail(line, std::to_string(cells.size()) + " cells, but the header has " +
-                       std::to_string(layout.columns.size()) + " columns");
-    // Each input's cell and the column it is in (1-based, for messages).
-    // Left unset but where the header has a column (every input, the
-    // debts and rates of its categories), since this is done for every row.
-    struct Cell {
-        std::string_view text;
-        int column;
-    };
-    std::array<Cell, kMaxCategories + 1> debts;
-    std::array<Cell, kMaxCategories + 1> rates;
-    std::array<Cell, kScalarFields.size()> scalars;
-    std::array<Cell, kTitleFields.size()> titles;
-    titles.fill({{}, 0});
-    std::size_t unnamed_with_data = 0;  // 1-based, 0 while there is none
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const CsvLayout::Column& column = layout.columns[i];
-        const Cell cell{cells[i], static_cast<int>(i + 1)};
-        switch (column.kind) {
-            case Kind::kPassedOver:
-                break;
-            case Kind::kUnnamed:
-                if (unnamed_with_data == 0 && !trim_blanks(cells[i]).empty())
-                    unnamed_with_data = i + 1;
-                break;
-            case Kind::kExtra:
-                into.extra[column.field] = cells[i];
-                break;
-            case Kind::kTitle:
-                titles[column.field] = cell;
-                break;
-            case Kind::kScalar:
-                scalars[column.field] = cell;
-                break;
-            case Kind::kDebt:
-                debts[static_cast<std::size_t>(column.category)] = {trim_blanks(cells[i]),
-                                                                    cell.column};
-                break;
-            case Kind::kInterestRate:
-                rates[static_cast<std::size_t>(column.category)] = {trim_blanks(cells[i]),
-                                                                    cell.column};
-                break;
-        }
-    }
-    // A cell's error names its column too.
-    const auto in_column = [line](int column, auto read) {
+                       std::to_string(layout.columns) + " columns");
+    for (std::size_t i = 0; i < layout.extra_cells.size(); ++i)
+        into.extra[i] = cells[layout.extra_cells[i]];
+    // A cell's error names its column too (counted from 1).
+    const auto in_column = [line](std::size_t cell, auto read) {
         try {
             return read();
         } catch (const InputError& error) {
-            throw InputError(line, error.what(), column);
+            throw InputError(line, error.what(), static_cast<int>(cell + 1));
         }
     };
-    for (std::size_t i = 0; i < kTitleFields.size(); ++i)
-        in_column(titles[i].column, [&] {
-            input_title(analysis.titles.*kTitleFields[i].text, kTitleFields[i].key, titles[i].text,
+    for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
+        // A title the header has no column for stays empty.
+        const std::size_t cell = layout.title_cells[i];
+        if (cell == CsvLayout::kNoCell) continue;
+        in_column(cell, [&] {
+            input_title(analysis.titles.*kTitleFields[i].text, kTitleFields[i].key, cells[cell],
                         line);
             return 0;
         });
-    if (unnamed_with_data != 0)
-        throw InputError(line,
-                         "column " + std::to_string(unnamed_with_data) +
-                             " has no name in the header, but this row has " +
-                             quoted(trim_blanks(cells[unnamed_with_data - 1])) + " in it",
-                         static_cast<int>(unnamed_with_data));
-    const auto figure = [&](std::string_view name, FigureRole role, const Cell& cell) {
-        return in_column(cell.column, [&] {
-            return table_figure(name, role, cell.text, layout.separator, line);
-        });
+    }
+    for (const std::size_t cell : layout.unnamed_cells)
+        if (!trim_blanks(cells[cell]).empty())
+            throw InputError(line,
+                             "column " + std::to_string(cell + 1) +
+                                 " has no name in the header, but this row has " +
+                                 quoted(trim_blanks(cells[cell])) + " in it",
+                             static_cast<int>(cell + 1));
+    const auto figure = [&](std::string_view name, FigureRole role, std::size_t cell) {
+        return in_column(
+            cell, [&] { return table_figure(name, role, cells[cell], layout.separator, line); });
     };
     for (std::size_t i = 0; i < kScalarFields.size(); ++i) {
         const ScalarField& field = kScalarFields[i];
-        if (field.input()) analysis.data.*field.member = figure(field.name, field.role, scalars[i]);
+        if (field.input())
+            analysis.data.*field.member = figure(field.name, field.role, layout.scalar_cells[i]);
     }
     int count = 0;
     for (int c = 1; c <= layout.categories; ++c) {
         const auto index = static_cast<std::size_t>(c);
-        const bool has_debt = !debts[index].text.empty();
-        if (has_debt != !rates[index].text.empty())
+        const std::size_t debt = layout.debt_cells[index];
+        const std::size_t rate = layout.rate_cells[index];
+        const bool has_debt = !trim_blanks(cells[debt]).empty();
+        if (has_debt == trim_blanks(cells[rate]).empty())
             throw InputError(
                 line,
                 letter_column(has_debt ? kInterestRateField.name : kDebtField.name, c) +
                     ": no figure, but " +
                     letter_column(has_debt ? kDebtField.name : kInterestRateField.name, c) +
                     " has one",
-                has_debt ? rates[index].column : debts[index].column);
+                static_cast<int>((has_debt ? rate : debt) + 1));
         if (!has_debt) continue;
         if (count != c - 1)
             throw InputError(line,
                              letter_column(kDebtField.name, c) + " has a figure but " +
                                  letter_column(kDebtField.name, c - 1) +
                                  " has none; categories run from A without a gap",
-                             debts[index].column);
+                             static_cast<int>(debt + 1));
         count = c;
     }
     if (count == 0)
         throw InputError(
             line,
             letter_column(kDebtField.name, 1) + ": no figure; a row has 1 to 10 debt categories",
-            debts[1].column);
+            static_cast<int>(layout.debt_cells[1] + 1));
     analysis.data.set_category_count(static_cast<float>(count));
+    const InputColumns& names = input_columns();
     for (const Category c : analysis.data.categories()) {
         analysis.data.debt[c.index()] =
-            figure(input_column(kDebtField, c.number), kDebtField.role, debts[c.index()]);
-        analysis.data.interest_rate[c.index()] = figure(input_column(kInterestRateField, c.number),
-                                                        kInterestRateField.role, rates[c.index()]);
+            figure(names.debts[c.index()], kDebtField.role, layout.debt_cells[c.index()]);
+        analysis.data.interest_rate[c.index()] =
+            figure(names.rates[c.index()], kInterestRateField.role, layout.rate_cells[c.index()]);
     }
 }
 

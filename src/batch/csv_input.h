@@ -1,37 +1,40 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/analysis_file.h"
+#include "analysis/figure_fields.h"
+#include "analysis/figure_limits.h"
+#include "analysis/report_titles.h"
 
 namespace merivs {
 
-// What each column of a table holds, from its header row.
+// Where a table's columns are, from its header row: the cells each row's
+// titles and inputs are read from, settled once for the whole table so
+// that a row is read without looking at every column's name.
 struct CsvLayout {
-    enum class Kind {
-        kPassedOver,  // one of the CSV output's own columns, not an input
-        kUnnamed,     // no name in the header: its cells must all be empty
-        kExtra,       // a column of the table's own, carried through as text
-        kTitle,
-        kScalar,
-        kDebt,
-        kInterestRate,
-    };
-    struct Column {
-        Kind kind = Kind::kPassedOver;
-        std::size_t field = 0;  // kTitle: into kTitleFields; kScalar: into kScalarFields;
-                                // kExtra: into extra_names
-        int category = 0;       // kDebt and kInterestRate: 1 for A
-    };
-    std::vector<Column> columns;
+    // Where the header has no such column.
+    static constexpr std::size_t kNoCell = static_cast<std::size_t>(-1);
+    // Cells are counted from 0.
+    std::size_t columns = 0;
+    std::array<std::size_t, kTitleFields.size()> title_cells{};    // or kNoCell
+    std::array<std::size_t, kScalarFields.size()> scalar_cells{};  // kNoCell for a result
+    // Category 1 for A up to `categories`.
+    std::array<std::size_t, static_cast<std::size_t>(kCountLimit) + 1> debt_cells{};
+    std::array<std::size_t, static_cast<std::size_t>(kCountLimit) + 1> rate_cells{};
+    // Columns with no name in the header, left to right: their cells must all be empty.
+    std::vector<std::size_t> unnamed_cells;
     // The categories the header has columns for, A onwards.
     int categories = 0;
     char separator = ',';
-    // The names of the table's own columns, as the header gives them.
+    // The names of the table's own columns, as the header gives them, and where each is.
     std::vector<std::string> extra_names;
+    std::vector<std::size_t> extra_cells;
 };
 
 // Reads the header row (without its line end): the CSV output's own column
