@@ -7,8 +7,8 @@ companies (quoted titles with commas and quotes, one to ten
 debt categories, zero divisors, negative equity, overflowing figures,
 blank lines, CR LF rows), a table with a bad row and a table split by
 semicolons, in every format, with and without --explain and --crlf, on
---jobs 1 to 8, from files and from standard input, and reports every
-difference.
+--jobs 1 to 8, from files and from standard input, to pipes, to a file and
+to one file for both streams, and reports every difference.
 
     python3 bench/output_bytes.py OLD_BINARY NEW_BINARY
 """
@@ -105,15 +105,29 @@ def formats(binary):
     return re.findall(r"^\s+--format (\w+)", text, re.MULTILINE)
 
 
-def run(binary, arguments, stdin_path):
+# Where the output goes: pipes, a file (which the program may write in one
+# pass and take back), or one file for both streams, as `>file 2>&1` has it.
+DESTINATIONS = ("pipes", "file", "one file")
+
+
+def run(binary, arguments, stdin_path, destination, folder):
     stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    command = [binary, "--batch", *arguments]
     try:
-        done = subprocess.run([binary, "--batch", *arguments], stdin=stdin,
-                              capture_output=True)
+        if destination == "pipes":
+            done = subprocess.run(command, stdin=stdin, capture_output=True)
+            return done.returncode, done.stdout, done.stderr
+        path = os.path.join(folder, "out")
+        with open(path, "wb") as out:
+            if destination == "file":
+                done = subprocess.run(command, stdin=stdin, stdout=out, stderr=subprocess.PIPE)
+            else:
+                done = subprocess.run(command, stdin=stdin, stdout=out, stderr=out)
+        with open(path, "rb") as out:
+            return done.returncode, out.read(), done.stderr
     finally:
         if stdin_path:
             stdin.close()
-    return done.returncode, done.stdout, done.stderr
 
 
 def main():
@@ -138,12 +152,14 @@ def main():
             sys.exit(f"the formats differ: {formats(old)} and {names}")
         compared = 0
         differences = []
-        for name, explain, crlf, jobs, (files, stdin) in itertools.product(
-                names, (False, True), (False, True), range(1, 9), inputs):
+        for name, explain, crlf, jobs, (files, stdin), destination in itertools.product(
+                names, (False, True), (False, True), range(1, 9), inputs, DESTINATIONS):
             arguments = ["--format", name, "--jobs", str(jobs)]
             arguments += ["--explain"] * explain + ["--crlf"] * crlf + files
-            if run(old, arguments, stdin) != run(new, arguments, stdin):
-                differences.append(" ".join(arguments) + (f" < {stdin}" if stdin else ""))
+            if (run(old, arguments, stdin, destination, folder)
+                    != run(new, arguments, stdin, destination, folder)):
+                differences.append(" ".join(arguments) + (f" < {stdin}" if stdin else "")
+                                   + f" to {destination}")
             compared += 1
     for difference in differences:
         print("differs:", difference)

@@ -136,8 +136,8 @@ std::optional<int> open_analysis_file(const std::string& path,
 int run_batch_mode(const std::vector<std::string>& args) {
     merivs::FdByteInputs files;
     using OnFailure = merivs::FdByteOutput::OnFailure;
-    merivs::FdByteOutput out(STDOUT_FILENO, OnFailure::kThrow);
-    merivs::FdByteOutput err(STDERR_FILENO, OnFailure::kIgnore);
+    merivs::FdByteOutput out(STDOUT_FILENO, OnFailure::kThrow, STDERR_FILENO);
+    merivs::FdByteOutput err(STDERR_FILENO, OnFailure::kIgnore, STDOUT_FILENO);
     try {
         return merivs::run_batch(args, files, out, err, usage());
     } catch (const std::exception& fault) {

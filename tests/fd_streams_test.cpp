@@ -68,5 +68,68 @@ TEST(FdStreamsTest, BatchReadsStandardInputRedirectedFromAFile) {
     }
 }
 
+// A descriptor of `path` opened with `flags` and written `before` first,
+// closed at the end.
+class OpenFile {
+  public:
+    OpenFile(const std::string& path, int flags, const std::string& before)
+        : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0600)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::write(fd_, before.data(), before.size()), static_cast<ssize_t>(before.size()));
+    }
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+TEST(FdStreamsTest, AFileWrittenAtItsEndIsTakenBackToWhatItHeld) {
+    TempDir dir;
+    const std::string path = (dir / "out.csv").string();
+    OpenFile file(path, O_WRONLY | O_CREAT | O_TRUNC, "kept\n");
+    FdByteOutput out(file.fd(), FdByteOutput::OnFailure::kThrow);
+    ASSERT_TRUE(out.can_take_back());
+    out.write("taken back\n");
+    out.take_back();
+    out.write("written after\n");
+    EXPECT_EQ(TempDir::read(dir / "out.csv"), "kept\nwritten after\n");
+}
+
+TEST(FdStreamsTest, OutputsThatCannotBeTakenBack) {
+    TempDir dir;
+    const std::string path = (dir / "out.csv").string();
+    {
+        // Appended to, the file may grow from elsewhere meanwhile.
+        OpenFile appended(path, O_WRONLY | O_CREAT | O_APPEND, "");
+        EXPECT_FALSE(FdByteOutput(appended.fd(), FdByteOutput::OnFailure::kThrow).can_take_back());
+    }
+    {
+        // Written short of its end, cutting it back would lose what follows.
+        OpenFile inside(path, O_RDWR | O_CREAT | O_TRUNC, "0123456789");
+        ASSERT_EQ(::lseek(inside.fd(), 4, SEEK_SET), 4);
+        EXPECT_FALSE(FdByteOutput(inside.fd(), FdByteOutput::OnFailure::kThrow).can_take_back());
+    }
+    {
+        // The same file written elsewhere by a neighbour, as `>file 2>>file` has it.
+        OpenFile out(path, O_WRONLY | O_CREAT | O_TRUNC, "");
+        OpenFile err(path, O_WRONLY | O_APPEND, "");
+        EXPECT_FALSE(
+            FdByteOutput(out.fd(), FdByteOutput::OnFailure::kThrow, err.fd()).can_take_back());
+        // One description shared, as `>file 2>&1` has it, is cut back as one.
+        const int shared = ::dup(out.fd());
+        EXPECT_TRUE(
+            FdByteOutput(out.fd(), FdByteOutput::OnFailure::kThrow, shared).can_take_back());
+        ::close(shared);
+    }
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    EXPECT_FALSE(FdByteOutput(pipe_ends[1], FdByteOutput::OnFailure::kThrow).can_take_back());
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+}
+
 }  // namespace
 }  // namespace merivs

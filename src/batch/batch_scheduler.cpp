@@ -108,6 +108,16 @@ struct Table {
     std::shared_ptr<const std::vector<std::size_t>> extra_slots;  // made for the second pass
 };
 
+// A table opened ahead of the pass that reads its rows, or why it could not be.
+struct OpenedTable {
+    std::unique_ptr<Table> table;
+    std::optional<InputError> error;
+};
+
+// What standard error may hold back while the run could still be taken
+// back; a run that says more starts over in two passes.
+constexpr std::size_t kHeldErrorLimit = 4 * 1024 * 1024;
+
 class Batch {
   public:
     Batch(const BatchOptions& options, ByteInputs& files, ByteOutput& out, ByteOutput& err)
@@ -117,7 +127,19 @@ class Batch {
 
   private:
     using Made = OrderedWork<Task>::Made;
+    // Tables written where the output can be taken back are computed and
+    // written in one pass; a refusal takes it all back. Gives the exit
+    // status, or nothing when the run must go again in two passes, the
+    // first of which finds and reports every refusal before anything is
+    // written.
+    std::optional<int> run_in_one_pass(OrderedWork<Task>& work);
+    bool open_headers();
+    bool deliver_in_one_pass(const Task& task);
+    void start_over();
+    void make_writer();
+
     Made make(Task& task);
+    OpenedTable open_table(std::size_t input) const;
     bool open_table(Task& task, std::size_t input);
     void reserve_output(Task& task, std::size_t size) const;
     void work(Task& task);
@@ -163,6 +185,12 @@ class Batch {
     std::map<std::size_t, std::string> kept_texts_;
     std::map<std::size_t, std::unique_ptr<Table>> kept_tables_;
     std::set<std::size_t> refused_tables_;
+    // Opened for their headers before the pass that reads their rows.
+    std::map<std::size_t, OpenedTable> opened_tables_;
+    // What the one pass holds back from a standard error that cannot be
+    // taken back, said once nothing can be.
+    bool holding_errors_ = false;
+    std::string held_errors_;
 };
 
 void Batch::refuse(Task& task, std::size_t input, const InputError& error) const {
@@ -213,24 +241,40 @@ void Batch::settle_columns(Table& table) {
     table.extra_slots = std::move(slots);
 }
 
+OpenedTable Batch::open_table(std::size_t input) const {
+    OpenedTable opened;
+    opened.table = std::make_unique<Table>();
+    opened.table->input = input;
+    try {
+        opened.table->rows.emplace(files_, std::string(name_of(input)), options_.separator);
+    } catch (const InputError& error) {
+        opened.table.reset();
+        opened.error = error;
+    }
+    return opened;
+}
+
 bool Batch::open_table(Task& task, std::size_t input) {
-    const std::string_view name = name_of(input);
     if (const auto kept = kept_tables_.find(input); kept != kept_tables_.end()) {
         table_ = std::move(kept->second);
         kept_tables_.erase(kept);
         settle_columns(*table_);
         return true;
     }
-    auto table = std::make_unique<Table>();
-    table->input = input;
-    // A table that cannot be read is an item of its own, with no titles.
-    clear_row_item(task);
-    try {
-        table->rows.emplace(files_, std::string(name), options_.separator);
-    } catch (const InputError& error) {
-        refuse(task, input, error);
+    OpenedTable opened;
+    if (const auto ahead = opened_tables_.find(input); ahead != opened_tables_.end()) {
+        opened = std::move(ahead->second);
+        opened_tables_.erase(ahead);
+    } else {
+        opened = open_table(input);
+    }
+    if (opened.error) {
+        // A table that cannot be read is an item of its own, with no titles.
+        clear_row_item(task);
+        refuse(task, input, *opened.error);
         return false;
     }
+    std::unique_ptr<Table> table = std::move(opened.table);
     settle_columns(*table);
     if (checking_ && !table->rows->rereadable()) {
         // Its rows can be read once only: in the second pass.
@@ -467,11 +511,88 @@ BatchWorkSizes shares_for(const BatchWorkSizes& format, std::size_t tasks_under_
     return sizes;
 }
 
+void Batch::make_writer() {
+    writer_ = options_.format->make_writer({.crlf = options_.crlf,
+                                            .explain = options_.explain,
+                                            .what_if = options_.what_if,
+                                            .categories = categories_,
+                                            .extra_columns = extra_columns_});
+}
+
+// The run's columns come from the tables' headers alone, so every header
+// is read before a row is. False when an input is not a table, or a
+// table cannot be read or read again; what was opened is kept for the
+// passes that read the rows.
+bool Batch::open_headers() {
+    for (std::size_t input = 0; input < options_.inputs.size(); ++input) {
+        if (!options_.inputs[input].table) return false;
+        OpenedTable opened = open_table(input);
+        const bool usable = !opened.error && opened.table->rows->rereadable();
+        if (opened.table) settle_columns(*opened.table);
+        opened_tables_[input] = std::move(opened);
+        if (!usable) return false;
+    }
+    return true;
+}
+
+bool Batch::deliver_in_one_pass(const Task& task) {
+    // Refused, the run is taken back and done again in two passes.
+    if (task.refused && !options_.keep_going) return false;
+    writer_->hand_on(task.out, out_);
+    if (holding_errors_) {
+        held_errors_ += task.err;
+        if (held_errors_.size() > kHeldErrorLimit) return false;
+    } else {
+        err_.write(task.err);
+    }
+    status_ = std::max(status_, task.status);
+    return true;
+}
+
+std::optional<int> Batch::run_in_one_pass(OrderedWork<Task>& work) {
+    if (!out_.can_take_back() || !open_headers()) return std::nullopt;
+    checking_ = false;
+    make_writer();
+    holding_errors_ = !err_.can_take_back();
+    writer_->begin(out_);
+    bool finished = false;
+    try {
+        finished = work.run([this](Task& task) { return make(task); },
+                            [this](const Task& task) { return deliver_in_one_pass(task); });
+    } catch (const Failure&) {
+        // The output failed: what was said of the items written before goes out.
+        err_.write(held_errors_);
+        throw;
+    }
+    if (!finished) {
+        out_.take_back();
+        if (!holding_errors_) err_.take_back();
+        return std::nullopt;
+    }
+    writer_->end(out_);
+    err_.write(held_errors_);
+    return status_;
+}
+
+void Batch::start_over() {
+    checking_ = true;
+    status_ = exit_status::kDone;
+    categories_ = 0;
+    extra_columns_.clear();
+    writer_.reset();
+    next_input_ = 0;
+    table_.reset();
+    holding_errors_ = false;
+    held_errors_.clear();
+}
+
 int Batch::run() {
     const unsigned jobs =
         options_.jobs != 0 ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
     sizes_ = shares_for(options_.format->sizes, OrderedWork<Task>::most_under_way(jobs));
     OrderedWork<Task> work(jobs, [this](Task& task) { this->work(task); });
+    if (const std::optional<int> status = run_in_one_pass(work)) return *status;
+    start_over();
     const auto make = [this](Task& task) { return this->make(task); };
 
     work.run(make, [this](Task& task) { return deliver_checked(task); });
@@ -479,11 +600,7 @@ int Batch::run() {
 
     checking_ = false;
     next_input_ = 0;
-    writer_ = options_.format->make_writer({.crlf = options_.crlf,
-                                            .explain = options_.explain,
-                                            .what_if = options_.what_if,
-                                            .categories = categories_,
-                                            .extra_columns = extra_columns_});
+    make_writer();
     writer_->begin(out_);
     const bool finished = work.run(make, [this](Task& task) { return deliver_output(task); });
     if (finished) writer_->end(out_);

@@ -13,7 +13,11 @@ namespace merivs {
 // grow with their number. Inputs that cannot be read twice are kept from
 // the first pass (an analysis file's text, a table open after its header),
 // so a table on standard input is checked row by row in the second pass
-// and a bad row stops it there. Throws Failure when `out` cannot be written.
+// and a bad row stops it there. Tables written where `out` can be taken
+// back go in one pass instead, with what `err` cannot take back held until
+// the end; a refusal takes the output back and the run goes again in two
+// passes, so the bytes are the same either way. Throws Failure when `out`
+// cannot be written.
 int schedule_batch(const BatchOptions& options, ByteInputs& files, ByteOutput& out,
                    ByteOutput& err);
 

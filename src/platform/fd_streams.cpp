@@ -44,7 +44,33 @@ class FdInput : public ByteInput {
     bool owned_;
 };
 
+// Where a regular file written at its own end stands, or -1.
+off_t end_written_at(int fd, const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND) != 0) return -1;
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset == status.st_size ? offset : -1;
+}
+
 }  // namespace
+
+FdByteOutput::FdByteOutput(int fd, OnFailure on_failure, int neighbour)
+    : fd_(fd), on_failure_(on_failure) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return;
+    start_ = end_written_at(fd, status);
+    struct stat neighbour_status {};
+    if (start_ >= 0 && neighbour >= 0 && ::fstat(neighbour, &neighbour_status) == 0 &&
+        neighbour_status.st_dev == status.st_dev && neighbour_status.st_ino == status.st_ino &&
+        end_written_at(neighbour, neighbour_status) != start_)
+        start_ = -1;
+}
+
+void FdByteOutput::take_back() {
+    const bool cut = ::ftruncate(fd_, start_) == 0 && ::lseek(fd_, start_, SEEK_SET) == start_;
+    if (!cut && on_failure_ == OnFailure::kThrow) throw Failure(std::strerror(errno));
+}
 
 std::unique_ptr<ByteInput> FdByteInputs::open(const std::string& name) {
     if (name == "-") return std::make_unique<FdInput>(STDIN_FILENO, false);

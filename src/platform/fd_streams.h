@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,12 +21,20 @@ class FdByteInputs : public ByteInputs {
 class FdByteOutput : public ByteOutput {
   public:
     enum class OnFailure { kThrow, kIgnore };
-    FdByteOutput(int fd, OnFailure on_failure) : fd_(fd), on_failure_(on_failure) {}
+    // What is written can be taken back when `fd` is a regular file written
+    // at its end, not appended to; nor when `neighbour` (another descriptor
+    // the run writes, -1 for none) writes into the same file elsewhere, as
+    // `>file 2>>file` has it: cutting the file back would cut its lines.
+    FdByteOutput(int fd, OnFailure on_failure, int neighbour = -1);
     void write(std::string_view bytes) override;
+    bool can_take_back() const override { return start_ >= 0; }
+    // A failure to cut the file back is handled as a failure to write.
+    void take_back() override;
 
   private:
     int fd_;
     OnFailure on_failure_;
+    off_t start_ = -1;  // the file's length when it was found, -1 if it cannot be cut back
 };
 
 }  // namespace merivs

@@ -35,6 +35,13 @@ class ByteOutput {
   public:
     virtual ~ByteOutput() = default;
     virtual void write(std::string_view bytes) = 0;
+
+    // Whether everything written can be taken back, leaving the output as
+    // it was found: a regular file written at its end can be cut back to
+    // that length, a pipe or a terminal cannot.
+    virtual bool can_take_back() const { return false; }
+    // Takes back everything written so far, where can_take_back says it can.
+    virtual void take_back() {}
 };
 
 }  // namespace merivs

@@ -21,10 +21,17 @@ struct BatchRun {
     std::string err;
 };
 
+// Output kept in memory; like a file, it can be taken back unless told otherwise.
 class StringOutput : public ByteOutput {
   public:
+    explicit StringOutput(bool takes_back = true) : takes_back_(takes_back) {}
     void write(std::string_view bytes) override { text += bytes; }
+    bool can_take_back() const override { return takes_back_; }
+    void take_back() override { text.clear(); }
     std::string text;
+
+  private:
+    bool takes_back_;
 };
 
 // Inputs held in memory, given out `piece` bytes per read so that a
@@ -75,9 +82,14 @@ class MemoryBatchFiles : public ByteInputs {
 // What a batch usage error ends with; the program's own is its synopsis.
 inline constexpr std::string_view kUsage = "Usage: merivs --batch ...\n";
 
-inline BatchRun run_batch_with(const std::vector<std::string>& args, ByteInputs& files) {
-    StringOutput out;
-    StringOutput err;
+// Where the run writes: outputs that can be taken back (files) or not
+// (pipes, terminals).
+enum class Outputs { kFiles, kFileAndTerminal, kPipes };
+
+inline BatchRun run_batch_with(const std::vector<std::string>& args, ByteInputs& files,
+                               Outputs outputs = Outputs::kFiles) {
+    StringOutput out(outputs != Outputs::kPipes);
+    StringOutput err(outputs == Outputs::kFiles);
     BatchRun run;
     run.status = run_batch(args, files, out, err, kUsage);
     run.out = std::move(out.text);
@@ -87,9 +99,10 @@ inline BatchRun run_batch_with(const std::vector<std::string>& args, ByteInputs&
 
 // A batch run over in-memory files.
 inline BatchRun run_batch_in_memory(const std::vector<std::string>& args,
-                                    const std::map<std::string, std::string>& files) {
+                                    const std::map<std::string, std::string>& files,
+                                    Outputs outputs = Outputs::kFiles) {
     MemoryBatchFiles memory(files);
-    return run_batch_with(args, memory);
+    return run_batch_with(args, memory, outputs);
 }
 
 // A batch run over the file system's files.
