@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct Numbered {
 
 using Work = OrderedWork<Numbered>;
 using Made = Work::Made;
+using Delivery = Work::Delivery;
+constexpr Delivery kDeliveries[] = {Delivery::kBetweenMakings, Delivery::kApart};
 
 // Tasks that take uneven times, so that later ones finish first.
 void square_slowly(Numbered& task) {
@@ -33,16 +36,21 @@ Work::Make counting_to(int count, int& made) {
 }
 
 TEST(OrderedWork, DeliversInTheOrderMadeOnAnyNumberOfThreads) {
-    for (const unsigned jobs : {1u, 2u, 8u}) {
-        Work work(jobs, square_slowly);
-        int made = 0;
-        std::vector<int> delivered;
-        EXPECT_TRUE(work.run(counting_to(500, made), [&delivered](Numbered& task) {
-            delivered.push_back(task.squared);
-            return true;
-        }));
-        ASSERT_EQ(delivered.size(), 500u) << jobs;
-        for (int i = 0; i < 500; ++i) EXPECT_EQ(delivered[static_cast<std::size_t>(i)], i * i);
+    for (const Delivery delivery : kDeliveries) {
+        for (const unsigned jobs : {1u, 2u, 8u}) {
+            Work work(jobs, square_slowly);
+            int made = 0;
+            std::vector<int> delivered;
+            EXPECT_TRUE(work.run(
+                counting_to(500, made),
+                [&delivered](Numbered& task) {
+                    delivered.push_back(task.squared);
+                    return true;
+                },
+                delivery));
+            ASSERT_EQ(delivered.size(), 500u) << jobs;
+            for (int i = 0; i < 500; ++i) EXPECT_EQ(delivered[static_cast<std::size_t>(i)], i * i);
+        }
     }
 }
 
@@ -68,22 +76,80 @@ TEST(OrderedWork, HandsEverythingOnBeforeMakingMoreWhenAsked) {
 }
 
 TEST(OrderedWork, StopsWhenADeliveryRefusesAndRunsAgainAfterwards) {
+    for (const Delivery delivery : kDeliveries) {
+        Work work(4, square_slowly);
+        int made = 0;
+        int delivered = 0;
+        EXPECT_FALSE(work.run(
+            counting_to(1000, made),
+            [&delivered](Numbered& task) {
+                ++delivered;
+                return task.number != 20;
+            },
+            delivery));
+        EXPECT_EQ(delivered, 21);
+        // Nothing made before the stop comes out of the next run.
+        made = 0;
+        std::vector<int> again;
+        EXPECT_TRUE(work.run(
+            counting_to(10, made),
+            [&again](Numbered& task) {
+                again.push_back(task.number);
+                return true;
+            },
+            delivery));
+        EXPECT_EQ(again, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    }
+}
+
+TEST(OrderedWork, NothingIsMadeUnderWayOnceADeliveryApartStopped) {
+    // Making takes a while, as reading a slow pipe does, so that tasks come
+    // while what was under way at the stop is being finished.
+    for (int round = 0; round < 20; ++round) {
+        Work work(4, square_slowly);
+        int made = 0;
+        const auto slowly = [&made](Numbered& task) {
+            if (made == 200) return Made::kNone;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            task.number = made++;
+            return Made::kTask;
+        };
+        int delivered = 0;
+        EXPECT_FALSE(work.run(
+            slowly,
+            [&delivered](Numbered& task) {
+                ++delivered;
+                return task.number != 5;
+            },
+            Delivery::kApart));
+        EXPECT_EQ(delivered, 6);
+    }
+}
+
+TEST(OrderedWork, WhatADeliveryApartThrowsComesOutOfTheRun) {
     Work work(4, square_slowly);
     int made = 0;
     int delivered = 0;
-    EXPECT_FALSE(work.run(counting_to(1000, made), [&delivered](Numbered& task) {
-        ++delivered;
-        return task.number != 20;
-    }));
-    EXPECT_EQ(delivered, 21);
-    // Nothing made before the stop comes out of the next run.
+    EXPECT_THROW(work.run(
+                     counting_to(1000, made),
+                     [&delivered](Numbered& task) {
+                         ++delivered;
+                         if (task.number == 30) throw std::runtime_error("No space left on device");
+                         return true;
+                     },
+                     Delivery::kApart),
+                 std::runtime_error);
+    EXPECT_EQ(delivered, 31);
+    // So does what making throws, with the delivery thread stopped.
     made = 0;
-    std::vector<int> again;
-    EXPECT_TRUE(work.run(counting_to(10, made), [&again](Numbered& task) {
-        again.push_back(task.number);
-        return true;
-    }));
-    EXPECT_EQ(again, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    const auto failing = [&made](Numbered& task) {
+        if (made == 50) throw std::runtime_error("Input/output error");
+        task.number = made++;
+        return Made::kTask;
+    };
+    EXPECT_THROW(work.run(
+                     failing, [](Numbered&) { return true; }, Delivery::kApart),
+                 std::runtime_error);
 }
 
 }  // namespace

@@ -114,6 +114,10 @@ struct OpenedTable {
     std::optional<InputError> error;
 };
 
+// Output is written on a thread of its own while the next rows are read:
+// delivering touches only the writer, the output streams and the status.
+constexpr auto kWritingApart = OrderedWork<Task>::Delivery::kApart;
+
 // What standard error may hold back while the run could still be taken
 // back; a run that says more starts over in two passes.
 constexpr std::size_t kHeldErrorLimit = 4 * 1024 * 1024;
@@ -557,8 +561,9 @@ std::optional<int> Batch::run_in_one_pass(OrderedWork<Task>& work) {
     writer_->begin(out_);
     bool finished = false;
     try {
-        finished = work.run([this](Task& task) { return make(task); },
-                            [this](const Task& task) { return deliver_in_one_pass(task); });
+        finished =
+            work.run([this](Task& task) { return make(task); },
+                     [this](const Task& task) { return deliver_in_one_pass(task); }, kWritingApart);
     } catch (const Failure&) {
         // The output failed: what was said of the items written before goes out.
         err_.write(held_errors_);
@@ -602,7 +607,8 @@ int Batch::run() {
     next_input_ = 0;
     make_writer();
     writer_->begin(out_);
-    const bool finished = work.run(make, [this](Task& task) { return deliver_output(task); });
+    const bool finished = work.run(
+        make, [this](Task& task) { return deliver_output(task); }, kWritingApart);
     if (finished) writer_->end(out_);
     // A refused row (status 2) or a fault of the program (status 1) stops the run.
     return status_;
