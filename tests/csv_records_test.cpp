@@ -1,5 +1,5 @@
-// Cutting a record into cells, word by word: every stop byte is found at
-// whatever offset it falls within an eight-byte word.
+// Cutting a record into cells, block by block: every stop byte is found at
+// whatever offset it falls within a sixteen-byte block.
 
 #include "batch/csv_records.h"
 
@@ -62,6 +62,33 @@ TEST(CsvRecords, PlainCellsEndAtTheirStopWhereverItFalls) {
             const Split after_quote = split("\"" + cell + "\"" + sep + "x", separator);
             EXPECT_EQ(after_quote.cells, (std::vector<std::string>{cell, "x"}));
         }
+    }
+}
+
+TEST(CsvRecords, ARecordOfManyCellsSplitsFromAnyStart) {
+    // Stops in every block of a long record, wherever the record starts,
+    // with plain cells after a quoted one that spans a block's end.
+    for (std::size_t start = 0; start < 20; ++start) {
+        SCOPED_TRACE(start);
+        std::string text = std::string(start, 'p') + "\n";
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < 25; ++i) {
+            if (i > 0) text += ',';
+            if (i == 6) {
+                text += "\"a,\"\"" + std::string(start, 'b') + "\"";
+                expected.push_back("a,\"" + std::string(start, 'b'));
+                continue;
+            }
+            expected.emplace_back((i * 7 + start) % 20, static_cast<char>('c' + i));
+            text += expected.back();
+        }
+        text += "\r\nnext";
+        std::string record = text;
+        std::size_t pos = start + 1;
+        std::vector<std::string_view> cells;
+        EXPECT_EQ(split_record(record, pos, ',', cells, 1), 1);
+        EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), expected);
+        EXPECT_EQ(record.substr(pos), "next");
     }
 }
 

@@ -21,27 +21,6 @@ const char* find(const std::string& text, std::size_t from, char c) {
     return static_cast<const char*>(std::memchr(text.data() + from, c, text.size() - from));
 }
 
-// Rows are looked at eight bytes at a time: a word's bytes equal to a given
-// one are found exactly, with no carry from one byte into the next.
-constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t load_word(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
-}
-
-// The high bit of every byte of `word` that is zero.
-std::uint64_t zero_bytes(std::uint64_t word) {
-    return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
-}
-
-std::uint64_t bytes_equal(std::uint64_t word, char c) {
-    return zero_bytes(word ^ (kHighBits / 0x80 * static_cast<unsigned char>(c)));
-}
-
 // Sixteen bytes at a time, in the compiler's portable vectors (SSE2 on
 // x86-64, NEON on ARM): each lane counts its line feeds, up to 255 blocks
 // before a lane could overflow, then the lanes are added up.
@@ -65,18 +44,63 @@ std::ptrdiff_t count_line_feeds(const char* from, const char* to) {
     return count + std::count(from, to, '\n');
 }
 
-// The first separator, line feed or quote at or after `from`, or `size`.
-std::size_t plain_cell_end(const char* data, std::size_t from, std::size_t size, char separator) {
-    for (; size - from >= 8; from += 8) {
-        const std::uint64_t word = load_word(data + from);
-        const std::uint64_t stops =
-            bytes_equal(word, separator) | bytes_equal(word, '\n') | bytes_equal(word, '"');
-        if (stops != 0) return from + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+// The separators, line feeds and quotes of a text, in order from where
+// it is told to look: a record's plain cells end at them. They are found
+// sixteen bytes at a time, each block's as a bit mask that is used up
+// from one cell to the next, so a record is looked at once however many
+// cells it has.
+class Stops {
+  public:
+    Stops(const char* data, std::size_t size, char separator, std::size_t from)
+        : data_(data), size_(size), separator_(separator) {
+        look_from(from);
     }
-    while (from < size && data[from] != separator && data[from] != '\n' && data[from] != '"')
-        ++from;
-    return from;
-}
+
+    // Starts again at `from` (at most the size), as after a quoted cell.
+    void look_from(std::size_t from) {
+        block_ = from;
+        ByteLanes bytes{};
+        if (size_ - from >= kBlock) {
+            std::memcpy(&bytes, data_ + from, kBlock);
+        } else {
+            // Zeros past the end of the text, which are never stops.
+            std::memcpy(&bytes, data_ + from, size_ - from);
+        }
+        const auto hits = reinterpret_cast<ByteLanes>(
+            (bytes == static_cast<unsigned char>(separator_)) | (bytes == '\n') | (bytes == '"'));
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof halves);
+        stops_ = byte_bits(halves[0]) | byte_bits(halves[1]) << 8;
+    }
+
+    // The next stop, or the size of the text where there is none.
+    std::size_t next() {
+        while (stops_ == 0) {
+            if (size_ - block_ <= kBlock) return size_;
+            look_from(block_ + kBlock);
+        }
+        const std::size_t stop = block_ + static_cast<std::size_t>(std::countr_zero(stops_));
+        stops_ &= stops_ - 1;
+        return stop;
+    }
+
+  private:
+    static constexpr std::size_t kBlock = sizeof(ByteLanes);
+
+    // One bit for each byte of `word` that is all ones, byte i to bit i:
+    // the bytes' low bits multiplied into the top byte, with no carries.
+    static std::uint32_t byte_bits(std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        return static_cast<std::uint32_t>(((word & 0x0101010101010101u) * 0x0102040810204080u) >>
+                                          56);
+    }
+
+    const char* data_;
+    std::size_t size_;
+    char separator_;
+    std::size_t block_ = 0;
+    std::uint32_t stops_ = 0;  // bit i: a stop at block_ + i not handed out yet
+};
 
 }  // namespace
 
@@ -207,13 +231,24 @@ int split_record(std::string& text, std::size_t& pos, char separator,
         pos += 2;
         return 1;
     }
+    Stops stops(data, size, separator, pos);
+    std::size_t start = pos;  // of the cell being read
     for (;;) {
-        std::size_t read = pos;
-        if (read < size && data[read] == '"') {
+        std::size_t stop = stops.next();
+        if (stop < size && data[stop] == separator) {
+            cells.emplace_back(data + start, stop - start);
+            start = stop + 1;
+            continue;
+        }
+        if (stop < size && data[stop] == '"') {
+            if (stop != start) {
+                pos = stop;
+                throw InputError(line + lines,
+                                 "a quote inside a cell that does not start with one");
+            }
             // A quoted cell, unquoted into its own place: it only shrinks.
-            std::size_t write = read;
-            const std::size_t start = write;
-            ++read;
+            std::size_t read = start + 1;
+            std::size_t write = start;
             for (;;) {
                 const void* found = std::memchr(data + read, '"', size - read);
                 const std::size_t quote =
@@ -241,24 +276,25 @@ int split_record(std::string& text, std::size_t& pos, char separator,
                 pos = read;
                 throw InputError(line + lines, "text after the closing quote of a cell");
             }
-        } else {
-            const std::size_t start = read;
-            read = plain_cell_end(data, read, size, separator);
-            if (read < size && data[read] == '"') {
-                pos = read;
-                throw InputError(line + lines,
-                                 "a quote inside a cell that does not start with one");
+            stop = read;
+            if (stop < size && data[stop] == separator) {
+                start = stop + 1;
+                stops.look_from(start);
+                continue;
             }
-            std::size_t end = read;
-            if (end > start && data[end - 1] == '\r' && (read == size || data[read] == '\n')) --end;
+        } else {
+            // The record's last cell, without the CR of a CR LF.
+            std::size_t end = stop;
+            if (end > start && data[end - 1] == '\r') --end;
             cells.emplace_back(data + start, end - start);
         }
-        if (read == size) {
-            pos = read;
+        // A line feed or the end of the text.
+        if (stop == size) {
+            pos = size;
             return lines;
         }
-        pos = read + 1;
-        if (data[read] == '\n') return lines + 1;
+        pos = stop + 1;
+        return lines + 1;
     }
 }
 
