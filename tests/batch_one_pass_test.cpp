@@ -47,7 +47,7 @@ TEST(BatchOnePass, GivesWhatTwoPassesGive) {
         {"overflow.csv", kHeader + kGood + kOverflow + kGood},
         {"no-header.csv", ""},
         // More warnings than are held back while the run could still be taken back.
-        {"many-warnings.csv", kHeader + rows(kWarned, 40'000)},
+        {"many-warnings.csv", kHeader + rows(kWarned, 12'000)},
         {"firm.txt",
          "equity = 1000\ntax_rate = 0.34\ndividends = 40\n"
          "earnings_after_dividends = 60\nbeginning_assets = 1000\nebit = 150\n"

@@ -120,7 +120,7 @@ constexpr auto kWritingApart = OrderedWork<Task>::Delivery::kApart;
 
 // What standard error may hold back while the run could still be taken
 // back; a run that says more starts over in two passes.
-constexpr std::size_t kHeldErrorLimit = 4 * 1024 * 1024;
+constexpr std::size_t kHeldErrorLimit = 1024 * 1024;
 
 class Batch {
   public:
@@ -588,7 +588,7 @@ void Batch::start_over() {
     next_input_ = 0;
     table_.reset();
     holding_errors_ = false;
-    held_errors_.clear();
+    held_errors_ = std::string();  // its room too, which the two passes have no use for
 }
 
 int Batch::run() {
