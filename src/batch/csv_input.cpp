@@ -276,39 +276,40 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
                        std::to_string(layout.columns) + " columns");
     for (std::size_t i = 0; i < layout.extra_cells.size(); ++i)
         into.extra[i] = cells[layout.extra_cells[i]];
-    // A cell's error names its column too (counted from 1).
-    const auto in_column = [line](std::size_t cell, auto read) {
-        try {
-            return read();
-        } catch (const InputError& error) {
-            throw InputError(line, error.what(), static_cast<int>(cell + 1));
+    // A cell's error names its column too (counted from 1): `cell` is the
+    // one being read when an error comes.
+    std::size_t cell = 0;
+    const auto in_column = [&](const InputError& error) {
+        return InputError(line, error.what(), static_cast<int>(cell + 1));
+    };
+    try {
+        for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
+            // A title the header has no column for stays empty.
+            cell = layout.title_cells[i];
+            if (cell != CsvLayout::kNoCell)
+                input_title(analysis.titles.*kTitleFields[i].text, kTitleFields[i].key, cells[cell],
+                            line);
         }
-    };
-    for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
-        // A title the header has no column for stays empty.
-        const std::size_t cell = layout.title_cells[i];
-        if (cell == CsvLayout::kNoCell) continue;
-        in_column(cell, [&] {
-            input_title(analysis.titles.*kTitleFields[i].text, kTitleFields[i].key, cells[cell],
-                        line);
-            return 0;
-        });
+    } catch (const InputError& error) {
+        throw in_column(error);
     }
-    for (const std::size_t cell : layout.unnamed_cells)
-        if (!trim_blanks(cells[cell]).empty())
+    for (const std::size_t unnamed : layout.unnamed_cells)
+        if (!trim_blanks(cells[unnamed]).empty())
             throw InputError(line,
-                             "column " + std::to_string(cell + 1) +
+                             "column " + std::to_string(unnamed + 1) +
                                  " has no name in the header, but this row has " +
-                                 quoted(trim_blanks(cells[cell])) + " in it",
-                             static_cast<int>(cell + 1));
-    const auto figure = [&](std::string_view name, FigureRole role, std::size_t cell) {
-        return in_column(
-            cell, [&] { return table_figure(name, role, cells[cell], layout.separator, line); });
-    };
-    for (std::size_t i = 0; i < kScalarFields.size(); ++i) {
-        const ScalarField& field = kScalarFields[i];
-        if (field.input())
-            analysis.data.*field.member = figure(field.name, field.role, layout.scalar_cells[i]);
+                                 quoted(trim_blanks(cells[unnamed])) + " in it",
+                             static_cast<int>(unnamed + 1));
+    try {
+        for (std::size_t i = 0; i < kScalarFields.size(); ++i) {
+            const ScalarField& field = kScalarFields[i];
+            if (!field.input()) continue;
+            cell = layout.scalar_cells[i];
+            analysis.data.*field.member =
+                table_figure(field.name, field.role, cells[cell], layout.separator, line);
+        }
+    } catch (const InputError& error) {
+        throw in_column(error);
     }
     int count = 0;
     for (int c = 1; c <= layout.categories; ++c) {
@@ -340,11 +341,18 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
             static_cast<int>(layout.debt_cells[1] + 1));
     analysis.data.set_category_count(static_cast<float>(count));
     const InputColumns& names = input_columns();
-    for (const Category c : analysis.data.categories()) {
-        analysis.data.debt[c.index()] =
-            figure(names.debts[c.index()], kDebtField.role, layout.debt_cells[c.index()]);
-        analysis.data.interest_rate[c.index()] =
-            figure(names.rates[c.index()], kInterestRateField.role, layout.rate_cells[c.index()]);
+    try {
+        for (const Category c : analysis.data.categories()) {
+            cell = layout.debt_cells[c.index()];
+            analysis.data.debt[c.index()] = table_figure(names.debts[c.index()], kDebtField.role,
+                                                         cells[cell], layout.separator, line);
+            cell = layout.rate_cells[c.index()];
+            analysis.data.interest_rate[c.index()] =
+                table_figure(names.rates[c.index()], kInterestRateField.role, cells[cell],
+                             layout.separator, line);
+        }
+    } catch (const InputError& error) {
+        throw in_column(error);
     }
 }
 

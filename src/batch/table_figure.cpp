@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "analysis/input_rules.h"
-#include "toolkit/figure_text.h"
 
 namespace merivs {
 
@@ -215,16 +213,8 @@ namespace {
 
 }  // namespace
 
-float table_figure(std::string_view name, FigureRole role, std::string_view cell, char separator,
-                   int line) {
-    const std::string_view shown = trim_blanks(cell);
-    // Most cells of a comma table are plain figures, read at once: they
-    // have none of a spreadsheet's marks. Anything else is read again below,
-    // by the rules that word a refusal too.
-    if (separator == ',') {
-        const std::optional<float> figure = quick_figure(shown);
-        if (figure && !figure_refused(role, *figure)) return *figure;
-    }
+float read_table_figure(std::string_view name, FigureRole role, std::string_view shown,
+                        char separator, int line) {
     if (!needs_spreadsheet_rules(shown, separator) || shown.size() > FigureText::kRoom)
         return input_figure_shown_as(name, role, shown, shown, line);
     return spreadsheet_figure(name, role, shown, separator, line);

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "analysis/figure_fields.h"
+#include "analysis/input_rules.h"
+#include "toolkit/figure_text.h"
 
 namespace merivs {
+
+// A cell trimmed of blanks read by all of table_figure's rules, a refusal
+// worded: what its quick path leaves.
+float read_table_figure(std::string_view name, FigureRole role, std::string_view shown,
+                        char separator, int line);
 
 // A figure cell of a table, as spreadsheets export them: beside what a
 // typed figure may be, thousands grouped in threes by whichever of "," "."
@@ -16,8 +24,18 @@ namespace merivs {
 // decimal points since they cannot be groups).
 // Held to the same rules as an analysis file's figures. Throws
 // InputError naming the separator when the marks fit no reading.
-float table_figure(std::string_view name, FigureRole role, std::string_view cell, char separator,
-                   int line);
+// In line, since every figure cell comes here: most cells of a comma
+// table are plain figures, read at once, as they have none of a
+// spreadsheet's marks.
+inline float table_figure(std::string_view name, FigureRole role, std::string_view cell,
+                          char separator, int line) {
+    const std::string_view shown = trim_blanks(cell);
+    if (separator == ',') {
+        const std::optional<float> figure = quick_figure(shown);
+        if (figure && !figure_refused(role, *figure)) return *figure;
+    }
+    return read_table_figure(name, role, shown, separator, line);
+}
 
 // How a separator is named in messages: "," ";" or tab.
 std::string_view separator_name(char separator);
