@@ -140,6 +140,13 @@ TEST(AnalysisFile, BadInputs) {
          "footnote2 has 256 characters; a title takes at most 255"},
         {good_file({}, "footnote2 = " + repeated("\xC3\xB8", 256) + "\n"), 9,
          "footnote2 has 256 characters; a title takes at most 255"},
+        // Past whole runs of eight printable bytes too.
+        {good_file({}, "subtitle = Quarterly report\x7F\n"), 9,
+         "subtitle: U+007F is a control character, not allowed in a title"},
+        {good_file({}, "footnote1 = 12345678\xC2\x85\n"), 9,
+         "footnote1: U+0085 is a control character, not allowed in a title"},
+        {good_file({}, "footnote2 = " + std::string(250, 'x') + repeated("\xC3\xB8", 6) + "\n"), 9,
+         "footnote2 has 256 characters; a title takes at most 255"},
         {good_file({"dividends = 4" + std::string(1, '\0')}), 3,
          "a NUL byte; an analysis file is text"},
         {"\xEF\xBB\xBF# comment\r\n\r\n" + std::string(1, '\0'), 3, "a NUL byte"},

@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "analysis/figure_limits.h"
 #include "analysis/report_titles.h"
@@ -93,7 +95,16 @@ float input_figure_shown_as(std::string_view name, FigureRole role, std::string_
 
 void input_title(std::string& title, std::string_view name, std::string_view value, int line) {
     std::size_t characters = 0;
-    for (std::size_t pos = 0; pos < value.size(); ++characters) {
+    std::size_t pos = 0;
+    // Most titles are printable ASCII, one character a byte: eight are
+    // looked at at once while they are (each byte at least 32 and below 127).
+    for (std::uint64_t word = 0; value.size() - pos >= 8; pos += 8, characters += 8) {
+        std::memcpy(&word, value.data() + pos, sizeof word);
+        if (((word - 0x2020202020202020u) | (word + 0x0101010101010101u) | word) &
+            0x8080808080808080u)
+            break;
+    }
+    for (; pos < value.size(); ++characters) {
         const auto byte = static_cast<unsigned char>(value[pos]);
         if (byte >= 32 && byte < 127) {
             ++pos;
@@ -108,7 +119,9 @@ void input_title(std::string& title, std::string_view name, std::string_view val
     if (characters > kMaxTitleLength)
         throw InputError(line, std::string(name) + " has " + plural(characters, "character") +
                                    "; a title takes at most " + std::to_string(kMaxTitleLength));
-    title.assign(value);
+    // The same as assign, without its general replace.
+    title.clear();
+    title.append(value);
 }
 
 }  // namespace merivs

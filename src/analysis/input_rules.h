@@ -42,11 +42,11 @@ void input_title(std::string& title, std::string_view name, std::string_view val
 // each byte up in the set of blanks with memchr.
 inline std::string_view trim_blanks(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.substr(first, last - first);
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first != last && blank(*first)) ++first;
+    while (last != first && blank(last[-1])) --last;
+    return {first, static_cast<std::size_t>(last - first)};
 }
 
 }  // namespace merivs

@@ -83,6 +83,13 @@ std::optional<Column> column_named(std::string_view name) {
     return std::nullopt;
 }
 
+// Whether a cell has more than blanks; most say so at their first byte.
+bool has_text(std::string_view cell) {
+    for (const char c : cell)
+        if (c != ' ' && c != '\t') return true;
+    return false;
+}
+
 std::string letter_column(std::string_view name, int category) {
     return category_column(name, {category, category_letter(category)});
 }
@@ -260,11 +267,7 @@ void clear_csv_row(const CsvLayout& layout, CsvRow& into) {
 }
 
 bool blank_row(const std::vector<std::string_view>& cells) {
-    // Most rows end this at their first byte.
-    for (std::string_view cell : cells)
-        for (const char c : cell)
-            if (c != ' ' && c != '\t') return false;
-    return true;
+    return std::none_of(cells.begin(), cells.end(), has_text);
 }
 
 void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& cells, int line,
@@ -294,7 +297,7 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
         throw in_column(error);
     }
     for (const std::size_t unnamed : layout.unnamed_cells)
-        if (!trim_blanks(cells[unnamed]).empty())
+        if (has_text(cells[unnamed]))
             throw InputError(line,
                              "column " + std::to_string(unnamed + 1) +
                                  " has no name in the header, but this row has " +
@@ -316,8 +319,8 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
         const auto index = static_cast<std::size_t>(c);
         const std::size_t debt = layout.debt_cells[index];
         const std::size_t rate = layout.rate_cells[index];
-        const bool has_debt = !trim_blanks(cells[debt]).empty();
-        if (has_debt == trim_blanks(cells[rate]).empty())
+        const bool has_debt = has_text(cells[debt]);
+        if (has_debt != has_text(cells[rate]))
             throw InputError(
                 line,
                 letter_column(has_debt ? kInterestRateField.name : kDebtField.name, c) +

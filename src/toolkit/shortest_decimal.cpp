@@ -163,31 +163,33 @@ char* write_plain(char* out, const Decimal& decimal, std::uint64_t whole) {
 std::optional<double> quick_decimal(const char* first, const char* last) {
     constexpr int kMaxDigits = 15;  // a whole number below 2^53
     constexpr int kMaxExponentDigits = 3;
-    std::uint64_t whole = 0;
-    int digits = 0;
-    int power = 0;
+    std::uint64_t whole = 0;  // past kMaxDigits it may wrap, and is not used
     const char* p = first;
-    const auto take_digit = [&] {
-        whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
-        ++digits;
-        ++p;
+    // The digits counted by where they end, not one by one.
+    const auto take_digits = [&] {
+        for (; p != last; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) return;
+            whole = whole * 10 + digit;
+        }
     };
     // An amount's whole digits, eight at a time where there are as many.
     std::uint32_t eight = 0;
     if (last - p >= 8 && eight_digits(p, eight)) {
         whole = eight;
-        digits = 8;
         p += 8;
     }
-    while (p != last && is_digit(*p) && digits <= kMaxDigits) take_digit();
+    take_digits();
+    std::ptrdiff_t digits = p - first;
+    std::ptrdiff_t fraction_digits = 0;
     if (p != last && *p == '.') {
-        ++p;
-        while (p != last && is_digit(*p) && digits <= kMaxDigits) {
-            take_digit();
-            --power;
-        }
+        const char* const fraction = ++p;
+        take_digits();
+        fraction_digits = p - fraction;
+        digits += fraction_digits;
     }
     if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+    int power = -static_cast<int>(fraction_digits);
     if (p != last && (*p == 'e' || *p == 'E')) {
         ++p;
         const bool negative = p != last && *p == '-';
