@@ -23,23 +23,33 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Whether the eight characters at `text` are all digits, and if so their
-// value, worked on all eight at once as one 64-bit word (the way fast
-// number parsers do): a digit less '0' is 0..9 and, plus 0x46, stays below
-// 0x80 in its byte; then pairs, fours and eights of digits are combined by
-// multiplication. Written for a little-endian machine; elsewhere it says no.
-bool eight_digits(const char* text, std::uint32_t& value) {
-    if constexpr (std::endian::native != std::endian::little) return false;
+struct DigitRun {
+    int count = 0;  // 0 to 8
+    std::uint32_t value = 0;
+};
+
+// The digits the eight characters at `text` start with, worked on all
+// eight at once as one 64-bit word (the way fast number parsers do): a
+// digit less '0' is 0..9 and, plus 0x46, stays below 0x80 in its byte, so
+// the first byte with its high bit set is the first that is not a digit (a
+// borrow or carry reaches only the bytes after it). The digits are moved
+// to the top, zeros before them, and combined by multiplication in pairs,
+// fours and eights.
+DigitRun digit_run(const char* text) {
     std::uint64_t word = 0;
     std::memcpy(&word, text, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     const std::uint64_t less_zero = word - 0x3030303030303030u;
-    if (((word + 0x4646464646464646u) | less_zero) & 0x8080808080808080u) return false;
-    std::uint64_t pairs = less_zero * 10 + (less_zero >> 8);
-    pairs = (((pairs & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-             (((pairs >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-            32;
-    value = static_cast<std::uint32_t>(pairs);
-    return true;
+    const std::uint64_t not_digits =
+        ((word + 0x4646464646464646u) | less_zero) & 0x8080808080808080u;
+    const int count = std::countr_zero(not_digits) / 8;
+    if (count == 0) return {};
+    std::uint64_t digits = less_zero << (64 - 8 * count);
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+              (((digits >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+             32;
+    return {count, static_cast<std::uint32_t>(digits)};
 }
 
 // `number` times 10^power, rounded once; exact where `number` is.
@@ -173,11 +183,12 @@ std::optional<double> quick_decimal(const char* first, const char* last) {
             whole = whole * 10 + digit;
         }
     };
-    // An amount's whole digits, eight at a time where there are as many.
-    std::uint32_t eight = 0;
-    if (last - p >= 8 && eight_digits(p, eight)) {
-        whole = eight;
-        p += 8;
+    // An amount's first digits at once where there are eight characters
+    // to look at, the rest one by one.
+    if (last - p >= 8) {
+        const DigitRun run = digit_run(p);
+        whole = run.value;
+        p += run.count;
     }
     take_digits();
     std::ptrdiff_t digits = p - first;
