@@ -41,6 +41,9 @@ void input_title(std::string& title, std::string_view name, std::string_view val
 // line: every cell of a table comes here, and find_first_not_of would look
 // each byte up in the set of blanks with memchr.
 inline std::string_view trim_blanks(std::string_view text) {
+    // Most texts have neither at either end: both are at most ' '.
+    const auto above_blanks = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    if (!text.empty() && above_blanks(text.front()) && above_blanks(text.back())) return text;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     const char* first = text.data();
     const char* last = first + text.size();
