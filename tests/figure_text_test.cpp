@@ -48,6 +48,8 @@ TEST(FigureText, FloatsWhoseShortestTextDoesNotReadBack) {
     }
     EXPECT_EQ(reader("3.4028235e+38").outcome, FigureReply::Outcome::kOverflow);
     EXPECT_FALSE(same_bits(reader("7.038531e-26").value, std::bit_cast<float>(0x15ae43fdu)));
+    // Those digits read as the next float, shorter than its own shortest digits.
+    EXPECT_EQ(figure_text(std::bit_cast<float>(0x15ae43feu)), "7.038531e-26");
 }
 
 TEST(FigureText, EveryKindOfFloatReadsBack) {

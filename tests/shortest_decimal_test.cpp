@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -55,11 +56,14 @@ TEST(ShortestDecimal, WritesWhatToCharsWrites) {
 }
 
 TEST(ShortestDecimal, LeavesToTheCallerWhatItCannotBeSureOf) {
-    // Zero, a subnormal and floats whose digits need a power of ten beyond
-    // the exact ones to be read back through a double.
-    for (const float value : {0.0f, -0.0f, 1e-45f, FLT_MAX, 1e35f, 7.038531e-26f})
+    // Zero, infinities, NaN and the three floats that the reader, through a
+    // double, reads otherwise.
+    for (const float value :
+         {0.0f, -0.0f, FLT_MAX, -FLT_MAX, 7.038531e-26f, 7.0385313e-26f, HUGE_VALF, NAN})
         EXPECT_EQ(quick_text(value), "") << plain_text(value);
-    EXPECT_EQ(quick_text(0.5f), "0.5");  // a power of two, whose bounds are uneven
+    // The least subnormal, the greatest power of ten and a power of two,
+    // whose bounds are uneven.
+    for (const float value : {1e-45f, 1e38f, 0.5f}) EXPECT_EQ(quick_text(value), plain_text(value));
 }
 
 TEST(ShortestDecimal, AgreesWithToCharsAcrossTheFloats) {

@@ -56,10 +56,8 @@ char* write_near(char* out, float value, int digits) {
     return nullptr;
 }
 
-}  // namespace
-
-char* write_figure_text(char* out, float value) {
-    if (char* const end = write_shortest_quickly(out, value)) return end;
+// Zero, and the floats whose shortest text does not read back.
+[[gnu::noinline]] char* write_figure_text_rarely(char* out, float value) {
     if (value == 0.0f) {
         if (std::signbit(value)) *out++ = '-';
         *out++ = '0';
@@ -69,6 +67,13 @@ char* write_figure_text(char* out, float value) {
         if (char* const near_end = write_near(out, value, digits)) return near_end;
     // Seventeen digits pin down the float's own double, which reads back.
     return float_chars::scientific(out, out + kFigureTextSize, static_cast<double>(value), 16);
+}
+
+}  // namespace
+
+char* write_figure_text(char* out, float value) {
+    if (char* const end = write_shortest_quickly(out, value)) return end;
+    return write_figure_text_rarely(out, value);
 }
 
 std::string figure_text(float value) {

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 // The shortest digits of a float come from fmt's Dragonbox.
@@ -58,114 +56,126 @@ double scaled(double number, int power) {
                      : number * kExactPowers[static_cast<std::size_t>(power)];
 }
 
-struct Decimal {
-    std::uint64_t digits = 0;
-    int power = 0;  // the value is digits x 10^power
-};
+// Every float's text is its shortest digits (every float was tried) but for
+// three, which the program's reader, rounding to double precision first,
+// reads otherwise: 7.038531e-26, whose digits round onto the double halfway
+// to the next float and read as that one; that next float, which those
+// digits with one fewer read as; and the largest float, whose digits are
+// beyond it.
+constexpr std::uint32_t kHalfwayThroughDouble = 0x15AE'43FDu;
+constexpr std::uint32_t kLargestFloat = 0x7F7F'FFFFu;
+constexpr std::uint32_t kSignBit = 0x8000'0000u;
 
-// Whether the decimal reads as `magnitude` through double precision, as the
-// program's reader reads it: up to nine digits times an exact power of ten
-// is one rounding to the nearest double, as any correct reader gives.
-// Beyond those powers nothing is said.
-bool reads_back_through_double(const Decimal& decimal, float magnitude) {
-    if (decimal.power < -kMaxExactPower || decimal.power > kMaxExactPower) return false;
-    return static_cast<float>(scaled(static_cast<double>(decimal.digits), decimal.power)) ==
-           magnitude;
-}
-
-int digit_count(std::uint64_t number) {
+int digit_count(std::uint32_t number) {
     // From the bit length, a guess that is at most one short (1233 / 4096
     // is a little over log10(2)), then one comparison with 10^guess; below
     // 8 the guess is 0 and the count 1, even for 0.
-    static constexpr std::uint64_t kPowers[] = {0,
-                                                10,
-                                                100,
-                                                1000,
-                                                10000,
-                                                100000,
-                                                1000000,
-                                                10000000,
-                                                100000000,
-                                                1000000000,
-                                                10000000000,
-                                                100000000000,
-                                                1000000000000,
-                                                10000000000000,
-                                                100000000000000,
-                                                1000000000000000,
-                                                10000000000000000,
-                                                100000000000000000,
-                                                1000000000000000000,
-                                                10000000000000000000u};
+    static constexpr std::uint32_t kPowers[] = {0,      10,      100,      1000,      10000,
+                                                100000, 1000000, 10000000, 100000000, 1000000000};
     const auto guess = static_cast<int>((std::bit_width(number) * 1233) >> 12);
     return guess + (number >= kPowers[guess] ? 1 : 0);
 }
 
-// The `count` digits of `number` ending at `end`, two at a time, in 32-bit
-// arithmetic while the number fits.
-void write_digits(char* end, std::uint64_t number, int count) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    const auto put_pair = [&end](std::size_t pair) {
-        *--end = kPairs[2 * pair + 1];
-        *--end = kPairs[2 * pair];
-    };
-    for (; count >= 2 && number > 0xFFFF'FFFFu; count -= 2, number /= 100)
-        put_pair(static_cast<std::size_t>(number % 100));
-    auto small = static_cast<std::uint32_t>(number);
-    for (; count >= 2; count -= 2, small /= 100) put_pair(small % 100);
-    if (count == 1) *--end = static_cast<char>('0' + small);
+// The digits of a number below 10^8 as eight characters in one 64-bit word,
+// the first digit in the lowest byte, all worked at once (the way fast
+// integer formatters do): the two halves of four digits, each half's pairs,
+// each pair's digits, dividing by 100 and by 10 through multiplications by
+// reciprocals that are exact in these ranges.
+inline std::uint64_t eight_digit_characters(std::uint32_t number) {
+    const std::uint64_t halves =
+        (number / 10000) | (static_cast<std::uint64_t>(number % 10000) << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000'007F'0000'007Fu;
+    const std::uint64_t pairs = ((halves - 100 * hundreds) << 16) + hundreds;
+    std::uint64_t digits = ((pairs * 103) >> 10) & 0x000F'000F'000F'000Fu;
+    digits += (pairs - 10 * digits) << 8;
+    return digits + 0x3030'3030'3030'3030u;
 }
 
-// The digits of `decimal` in fixed or scientific notation, whichever is
-// shorter, fixed where they are as long; a whole number in fixed notation
-// is written with every digit of `whole`, its exact value.
-char* write_plain(char* out, const Decimal& decimal, std::uint64_t whole) {
-    const int count = digit_count(decimal.digits);
-    const int lead = decimal.power + count - 1;
+// The characters of `word` from its lowest byte on, in one move.
+inline void put_word(char* at, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t reversed = 0;
+        for (int i = 0; i < 8; ++i, word >>= 8) reversed = (reversed << 8) | (word & 0xFF);
+        word = reversed;
+    }
+    std::memcpy(at, &word, sizeof word);
+}
+
+// Room for sixteen digits and for sixteen characters read from any of them.
+using StagedDigits = std::array<char, 32>;
+
+constexpr std::uint32_t kEightDigits = 100'000'000;
+
+// The `count` digits of `number` (below 10^16), leading zeros and all,
+// ending sixteen characters into `staged`; returns where they start.
+inline const char* stage_digits(StagedDigits& staged, std::uint64_t number, int count) {
+    put_word(staged.data(),
+             eight_digit_characters(static_cast<std::uint32_t>(number / kEightDigits)));
+    put_word(staged.data() + 8,
+             eight_digit_characters(static_cast<std::uint32_t>(number % kEightDigits)));
+    put_word(staged.data() + 16, 0);
+    put_word(staged.data() + 24, 0);
+    return staged.data() + 16 - count;
+}
+
+// The same for a number of at most nine digits, whose ninth is on its own.
+inline const char* stage_digits(StagedDigits& staged, std::uint32_t number, int count) {
+    staged[7] = static_cast<char>('0' + number / kEightDigits);
+    put_word(staged.data() + 8, eight_digit_characters(number % kEightDigits));
+    put_word(staged.data() + 16, 0);
+    put_word(staged.data() + 24, 0);
+    return staged.data() + 16 - count;
+}
+
+// Fixed-size copies are single moves; the digits that matter are fewer, and
+// the output has room for the rest, which later characters overwrite.
+void copy_eight(char* to, const char* from) {
+    std::memcpy(to, from, 8);
+}
+void copy_sixteen(char* to, const char* from) {
+    std::memcpy(to, from, 16);
+}
+
+// `digits` x 10^`power` (at most nine digits, no trailing zeros), the
+// shortest decimal of `magnitude`, in fixed or scientific notation,
+// whichever is shorter, fixed where they are as long; a whole number in
+// fixed notation is written with every digit of its exact value.
+char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
+    const int count = digit_count(digits);
+    const int lead = power + count - 1;  // the power of ten of the first digit
     // A float's exponent has two digits: "e+NN" or "e-NN".
     const int scientific_length = count + (count > 1 ? 1 : 0) + 4;
-    int fixed_length = 0;
-    if (decimal.power >= 0) {
-        fixed_length = lead + 1;
-    } else if (lead >= 0) {
-        fixed_length = count + 1;
-    } else {
-        fixed_length = count + 1 - lead;
+    StagedDigits staged;
+    if (power >= 0 && lead + 1 <= scientific_length) {
+        const char* const whole =
+            stage_digits(staged, static_cast<std::uint64_t>(magnitude), lead + 1);
+        copy_sixteen(out, whole);
+        return out + lead + 1;
     }
-    if (fixed_length <= scientific_length) {
-        if (decimal.power >= 0) {
-            write_digits(out + fixed_length, whole, fixed_length);
-            return out + fixed_length;
-        }
-        if (lead >= 0) {
-            // The whole digits, the point, then the fraction's -power digits.
-            constexpr std::array<std::uint32_t, 9> kScales = {
-                1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-            const std::uint32_t scale = kScales[static_cast<std::size_t>(-decimal.power)];
-            const auto digits = static_cast<std::uint32_t>(decimal.digits);  // nine at most
-            write_digits(out + lead + 1, digits / scale, lead + 1);
-            out[lead + 1] = '.';
-            write_digits(out + count + 1, digits % scale, -decimal.power);
-            return out + count + 1;
-        }
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, -lead - 1, '0');
-        write_digits(out + count, decimal.digits, count);
-        return out + count;
+    const char* const first = stage_digits(staged, digits, count);
+    if (power < 0 && lead >= 0) {
+        // The whole digits, the point, then the fraction's -power digits (eight at most).
+        copy_sixteen(out, first);
+        out[lead + 1] = '.';
+        copy_eight(out + lead + 2, first + lead + 1);
+        return out + count + 1;
     }
-    write_digits(out + count + 1, decimal.digits, count);
-    out[0] = out[1];
+    if (lead < 0 && count + 1 - lead <= scientific_length) {
+        // "0.", then up to three zeros before the digits.
+        copy_eight(out, "0.000000");
+        copy_sixteen(out + 1 - lead, first);
+        return out + count + 1 - lead;
+    }
+    out[0] = first[0];
     out[1] = '.';
+    copy_eight(out + 2, first + 1);
     out += count > 1 ? count + 1 : 1;
-    *out++ = 'e';
-    *out++ = lead < 0 ? '-' : '+';
-    const int magnitude = lead < 0 ? -lead : lead;
-    write_digits(out + 2, static_cast<std::uint64_t>(magnitude), 2);
-    return out + 2;
+    out[0] = 'e';
+    out[1] = lead < 0 ? '-' : '+';
+    const int exponent = lead < 0 ? -lead : lead;
+    out[2] = static_cast<char>('0' + exponent / 10);
+    out[3] = static_cast<char>('0' + exponent % 10);
+    return out + 4;
 }
 
 }  // namespace
@@ -219,19 +229,19 @@ std::optional<double> quick_decimal(const char* first, const char* last) {
 }
 
 char* write_shortest_quickly(char* out, float value) {
-    const float magnitude = std::fabs(value);
-    if (!(magnitude > 0.0f) || !std::isfinite(magnitude)) return nullptr;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude_bits = bits & ~kSignBit;
+    // Zero (wrapped round by the subtraction), the largest float, infinities
+    // and NaN; then the pair about the halfway double.
+    if (magnitude_bits - 1 >= kLargestFloat - 1 || magnitude_bits - kHalfwayThroughDouble <= 1)
+        return nullptr;
+    const auto magnitude = std::bit_cast<float>(magnitude_bits);
     // The shortest digits that read back as the float, and of those the
     // nearest, without trailing zeros.
     const auto shortest = fmt::detail::dragonbox::to_decimal(magnitude);
-    const Decimal decimal{shortest.significand, shortest.exponent};
-    if (!reads_back_through_double(decimal, magnitude)) return nullptr;
-    if (std::signbit(value)) *out++ = '-';
-    // The whole number's digits are needed only where it is below 10^15;
-    // beyond, nine digits in scientific notation are the shorter.
-    const std::uint64_t whole =
-        decimal.power >= 0 && magnitude < 1e15f ? static_cast<std::uint64_t>(magnitude) : 0;
-    return write_plain(out, decimal, whole);
+    *out = '-';
+    out += bits >> 31;
+    return write_plain(out, shortest.significand, shortest.exponent, magnitude);
 }
 
 }  // namespace merivs

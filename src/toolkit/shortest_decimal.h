@@ -13,9 +13,10 @@ std::optional<double> quick_decimal(const char* first, const char* last);
 // `value` as std::to_chars writes it in its plain form (the shortest digits
 // that read back, fixed or scientific notation, whichever is shorter), where
 // those digits read back through the program's own reader too, which goes
-// through double precision first. Writes at most 24 characters and returns
-// the end; returns nullptr, having written nothing of use, for zero,
-// infinities and NaN, and where it cannot be sure of the reading.
+// through double precision first. Writes at most 24 characters but uses up
+// to 32 characters of room, and returns the end; returns nullptr, having
+// written nothing of use, for zero, infinities and NaN, and for the three
+// floats whose shortest digits the reader reads otherwise.
 char* write_shortest_quickly(char* out, float value);
 
 }  // namespace merivs
