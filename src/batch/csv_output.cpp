@@ -24,7 +24,8 @@ constexpr std::string_view kWarningSeparator = "; ";
 // One row appended to the output, its fields quoted where they must be.
 // The row is put together in a block of its own and appended in one piece
 // by `end`, which every row calls: appending field by field costs more than
-// the figures' text.
+// the figures' text. Every field is followed by a comma, and `end` puts the
+// line's end over the last one, so no field asks whether it is the first.
 class Row {
   public:
     explicit Row(std::string& out) : out_(out) {}
@@ -32,24 +33,24 @@ class Row {
     Row& operator=(const Row&) = delete;
 
     void field(std::string_view text) {
-        separate();
         // A plain loop, quicker than find_first_of on the short fields of every row.
         if (std::none_of(text.begin(), text.end(),
                          [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
             put(text);
-            return;
+        } else {
+            put('"');
+            for (const char c : text) {
+                if (c == '"') put('"');
+                put(c);
+            }
+            put('"');
         }
-        put('"');
-        for (const char c : text) {
-            if (c == '"') put('"');
-            put(c);
-        }
-        put('"');
+        put(',');
     }
     void number(float value) {
-        separate();
-        make_room(kFigureTextSize);
+        make_room(kFigureTextSize + 1);
         at_ = write_figure_text(at_, value);
+        *at_++ = ',';
     }
     void number(std::optional<float> value) {
         if (value) {
@@ -59,13 +60,15 @@ class Row {
         }
     }
     void integer(int value) {
-        separate();
         constexpr std::size_t kRoom = 16;
-        make_room(kRoom);
+        make_room(kRoom + 1);
         at_ = std::to_chars(at_, at_ + kRoom, value).ptr;
+        *at_++ = ',';
     }
-    void empty() { separate(); }
+    void empty() { put(','); }
+    // Every row has a field, whose comma is still in the block.
     void end(bool crlf) {
+        --at_;
         put(crlf ? "\r\n" : "\n");
         flush();
     }
@@ -73,10 +76,6 @@ class Row {
   private:
     static constexpr std::size_t kBlock = 1024;
 
-    void separate() {
-        if (!first_) put(',');
-        first_ = false;
-    }
     void make_room(std::size_t size) {
         if (static_cast<std::size_t>(block_ + kBlock - at_) < size) flush();
     }
@@ -98,7 +97,6 @@ class Row {
     }
 
     std::string& out_;
-    bool first_ = true;
     char block_[kBlock];
     char* at_ = block_;
 };
