@@ -236,6 +236,10 @@ TEST(Growth, OverflowLeavesTheRecordUntouched) {
         AnalysisData scratch = testing::three_category_inputs();
         EXPECT_EQ(compute_growth(c->data, scratch), GrowthOutcome::kOverflow);
         testing::expect_same_figures(c->data, before);
+        // Computed from the record into another, that one ends up the record as it was.
+        AnalysisData result = testing::three_category_inputs();
+        EXPECT_EQ(compute_growth_from(c->data, result), GrowthOutcome::kOverflow);
+        testing::expect_same_figures(result, before);
     }
 }
 
@@ -246,8 +250,8 @@ TEST(Growth, ScratchRecordGivesTheSameResultsRecordAfterRecord) {
     one.ebit = 9e5f;
     one.dividends = 1e5f;
     one.earnings_after_dividends = 3e5f;
-    // Records of different sizes through one scratch record, as batch mode
-    // computes row after row.
+    // Records of different sizes through one scratch record, and from one
+    // into another, as batch mode computes row after row.
     AnalysisData scratch;
     for (const AnalysisData& in : {testing::three_category_inputs(), one,
                                    testing::three_category_inputs(), AnalysisData{}}) {
@@ -256,6 +260,9 @@ TEST(Growth, ScratchRecordGivesTheSameResultsRecordAfterRecord) {
         ASSERT_EQ(compute_growth(alone), GrowthOutcome::kComputed);
         ASSERT_EQ(compute_growth(reused, scratch), GrowthOutcome::kComputed);
         testing::expect_same_figures(reused, alone);
+        AnalysisData result = testing::three_category_inputs();
+        ASSERT_EQ(compute_growth_from(in, result), GrowthOutcome::kComputed);
+        testing::expect_same_figures(result, alone);
     }
 }
 

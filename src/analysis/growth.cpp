@@ -86,4 +86,11 @@ GrowthOutcome compute_growth(AnalysisData& data, AnalysisData& scratch) {
     return outcome;
 }
 
+GrowthOutcome compute_growth_from(const AnalysisData& inputs, AnalysisData& result) {
+    result = inputs;
+    const GrowthOutcome outcome = derive(result);
+    if (outcome == GrowthOutcome::kOverflow) result = inputs;
+    return outcome;
+}
+
 }  // namespace merivs

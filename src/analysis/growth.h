@@ -22,5 +22,9 @@ enum class GrowthOutcome {
 // call, so that computing record after record allocates nothing; `scratch`
 // is left holding some other figures.
 [[nodiscard]] GrowthOutcome compute_growth(AnalysisData& data, AnalysisData& scratch);
+// The same from `inputs` into `result`, which is assigned, so that its
+// tables keep their room from call to call: `result` holds the computed
+// record, or, on kOverflow, the inputs as they are.
+[[nodiscard]] GrowthOutcome compute_growth_from(const AnalysisData& inputs, AnalysisData& result);
 
 }  // namespace merivs

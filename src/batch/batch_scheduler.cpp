@@ -58,7 +58,6 @@ struct Task {
     AnalysisFile analysis;
     CsvRow row;
     BatchItem item;
-    AnalysisData growth_scratch;
     std::vector<std::string_view> cells;
 
     void start(Kind new_kind, std::size_t new_input) {
@@ -149,9 +148,9 @@ class Batch {
     void work(Task& task);
     void work_on_text(Task& task, std::size_t input, std::string_view text);
     void work_on_rows(Task& task);
-    // Computes and writes the analysis in `task.item`, which is `input` or
+    // Computes `inputs` into `task.item` and writes it; they are `input` or
     // the row of it on `line`.
-    void analyse(Task& task, std::size_t input, int line);
+    void analyse(Task& task, const AnalysisData& inputs, std::size_t input, int line);
     bool deliver_checked(Task& task);
     bool deliver_output(const Task& task);
 
@@ -409,9 +408,8 @@ void Batch::work_on_text(Task& task, std::size_t input, std::string_view text) {
     if (checking_) return;
     name_item(task, input, 0);
     task.item.extra.clear();
-    task.item.data = task.analysis.data;
     task.item.titles = task.analysis.titles;
-    analyse(task, input, 0);
+    analyse(task, task.analysis.data, input, 0);
 }
 
 void Batch::work_on_rows(Task& task) {
@@ -441,22 +439,21 @@ void Batch::work_on_rows(Task& task) {
         if (checking_) continue;
         name_item(task, task.input, rows.line());
         place_extra(task);
-        item.data = task.row.analysis.data;
         item.titles = task.row.analysis.titles;
-        analyse(task, task.input, rows.line());
+        analyse(task, task.row.analysis.data, task.input, rows.line());
     }
 }
 
-void Batch::analyse(Task& task, std::size_t input, int line) {
+void Batch::analyse(Task& task, const AnalysisData& inputs, std::size_t input, int line) {
     BatchItem& item = task.item;
     // Made only for a message: most analyses have none.
     const auto shown = [&] { return shown_input(name_of(input), line); };
     if (options_.explain) {
-        item.warnings = analysis_warnings(item.data);
+        item.warnings = analysis_warnings(inputs);
     } else {
         item.warnings.clear();
     }
-    if (compute_growth(item.data, task.growth_scratch) == GrowthOutcome::kOverflow) {
+    if (compute_growth_from(inputs, item.data) == GrowthOutcome::kOverflow) {
         task.err += shown() +
                     ": Overflow: a step of the calculation leaves the single-precision range; "
                     "the analysis is written with no results\n";
