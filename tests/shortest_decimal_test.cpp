@@ -22,7 +22,8 @@ std::string plain_text(float value) {
 // std::to_chars.
 std::string quick_text(float value) {
     char text[32];
-    char* const end = write_shortest_quickly(text, value);
+    char* const end =
+        write_shortest_quickly(text, value, [](char*, float) -> char* { return nullptr; });
     return end ? std::string(text, end) : std::string();
 }
 

@@ -57,7 +57,7 @@ char* write_near(char* out, float value, int digits) {
 }
 
 // Zero, and the floats whose shortest text does not read back.
-[[gnu::noinline]] char* write_figure_text_rarely(char* out, float value) {
+char* write_figure_text_rarely(char* out, float value) {
     if (value == 0.0f) {
         if (std::signbit(value)) *out++ = '-';
         *out++ = '0';
@@ -72,8 +72,7 @@ char* write_near(char* out, float value, int digits) {
 }  // namespace
 
 char* write_figure_text(char* out, float value) {
-    if (char* const end = write_shortest_quickly(out, value)) return end;
-    return write_figure_text_rarely(out, value);
+    return write_shortest_quickly(out, value, write_figure_text_rarely);
 }
 
 std::string figure_text(float value) {

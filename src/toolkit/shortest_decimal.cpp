@@ -69,10 +69,11 @@ constexpr std::uint32_t kSignBit = 0x8000'0000u;
 int digit_count(std::uint32_t number) {
     // From the bit length, a guess that is at most one short (1233 / 4096
     // is a little over log10(2)), then one comparison with 10^guess; below
-    // 8 the guess is 0 and the count 1, even for 0.
+    // 8 the guess is 0 and the count 1; the lowest bit set spares the bit
+    // length a test for zero.
     static constexpr std::uint32_t kPowers[] = {0,      10,      100,      1000,      10000,
                                                 100000, 1000000, 10000000, 100000000, 1000000000};
-    const auto guess = static_cast<int>((std::bit_width(number) * 1233) >> 12);
+    const auto guess = static_cast<int>((std::bit_width(number | 1) * 1233) >> 12);
     return guess + (number >= kPowers[guess] ? 1 : 0);
 }
 
@@ -101,30 +102,30 @@ inline void put_word(char* at, std::uint64_t word) {
     std::memcpy(at, &word, sizeof word);
 }
 
-// Room for sixteen digits and for sixteen characters read from any of them.
-using StagedDigits = std::array<char, 32>;
+// Room for sixteen digits ending at kStagedEnd, and for sixteen characters
+// read from the first of them.
+using StagedDigits = std::array<char, 40>;
+constexpr int kStagedEnd = 24;
 
-constexpr std::uint32_t kEightDigits = 100'000'000;
-
-// The `count` digits of `number` (below 10^16), leading zeros and all,
-// ending sixteen characters into `staged`; returns where they start.
-inline const char* stage_digits(StagedDigits& staged, std::uint64_t number, int count) {
-    put_word(staged.data(),
-             eight_digit_characters(static_cast<std::uint32_t>(number / kEightDigits)));
-    put_word(staged.data() + 8,
-             eight_digit_characters(static_cast<std::uint32_t>(number % kEightDigits)));
-    put_word(staged.data() + 16, 0);
-    put_word(staged.data() + 24, 0);
-    return staged.data() + 16 - count;
+// The `count` digits of a number of at most nine digits, leading zeros and
+// all, ending at kStagedEnd in `staged`; returns where they start.
+inline const char* stage_digits(StagedDigits& staged, std::uint32_t number, int count) {
+    constexpr std::uint32_t kEightDigits = 100'000'000;
+    staged[kStagedEnd - 9] = static_cast<char>('0' + number / kEightDigits);
+    put_word(staged.data() + kStagedEnd - 8, eight_digit_characters(number % kEightDigits));
+    put_word(staged.data() + kStagedEnd, 0);
+    put_word(staged.data() + kStagedEnd + 8, 0);
+    return staged.data() + kStagedEnd - count;
 }
 
-// The same for a number of at most nine digits, whose ninth is on its own.
-inline const char* stage_digits(StagedDigits& staged, std::uint32_t number, int count) {
-    staged[7] = static_cast<char>('0' + number / kEightDigits);
-    put_word(staged.data() + 8, eight_digit_characters(number % kEightDigits));
-    put_word(staged.data() + 16, 0);
-    put_word(staged.data() + 24, 0);
-    return staged.data() + 16 - count;
+// The same for a whole number below 10^16, whose digits beyond the ninth,
+// where it has them, are put before.
+inline const char* stage_digits(StagedDigits& staged, std::uint64_t number, int count) {
+    constexpr std::uint64_t kNineDigits = 1'000'000'000;
+    if (number >= kNineDigits)
+        put_word(staged.data() + kStagedEnd - 17,
+                 eight_digit_characters(static_cast<std::uint32_t>(number / kNineDigits)));
+    return stage_digits(staged, static_cast<std::uint32_t>(number % kNineDigits), count);
 }
 
 // Fixed-size copies are single moves; the digits that matter are fewer, and
@@ -147,9 +148,9 @@ char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
     const int scientific_length = count + (count > 1 ? 1 : 0) + 4;
     StagedDigits staged;
     if (power >= 0 && lead + 1 <= scientific_length) {
-        const char* const whole =
-            stage_digits(staged, static_cast<std::uint64_t>(magnitude), lead + 1);
-        copy_sixteen(out, whole);
+        // Below 10^14 here, where the signed conversion (one instruction) is exact.
+        const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
+        copy_sixteen(out, stage_digits(staged, whole, lead + 1));
         return out + lead + 1;
     }
     const char* const first = stage_digits(staged, digits, count);
@@ -228,13 +229,13 @@ std::optional<double> quick_decimal(const char* first, const char* last) {
     return scaled(static_cast<double>(static_cast<std::int64_t>(whole)), power);
 }
 
-char* write_shortest_quickly(char* out, float value) {
+char* write_shortest_quickly(char* out, float value, char* (*otherwise)(char*, float)) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitude_bits = bits & ~kSignBit;
     // Zero (wrapped round by the subtraction), the largest float, infinities
     // and NaN; then the pair about the halfway double.
     if (magnitude_bits - 1 >= kLargestFloat - 1 || magnitude_bits - kHalfwayThroughDouble <= 1)
-        return nullptr;
+        return otherwise(out, value);
     const auto magnitude = std::bit_cast<float>(magnitude_bits);
     // The shortest digits that read back as the float, and of those the
     // nearest, without trailing zeros.

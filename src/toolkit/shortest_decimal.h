@@ -14,9 +14,9 @@ std::optional<double> quick_decimal(const char* first, const char* last);
 // that read back, fixed or scientific notation, whichever is shorter), where
 // those digits read back through the program's own reader too, which goes
 // through double precision first. Writes at most 24 characters but uses up
-// to 32 characters of room, and returns the end; returns nullptr, having
-// written nothing of use, for zero, infinities and NaN, and for the three
-// floats whose shortest digits the reader reads otherwise.
-char* write_shortest_quickly(char* out, float value);
+// to 32 characters of room, and returns the end. Zero, infinities and NaN,
+// and the three floats whose shortest digits the reader reads otherwise, are
+// left to `otherwise`, whose end it returns.
+char* write_shortest_quickly(char* out, float value, char* (*otherwise)(char* out, float value));
 
 }  // namespace merivs
