@@ -46,6 +46,8 @@ TEST(ShortestDecimal, WritesWhatToCharsWrites) {
         {10000.0f, "10000"},
         {1e7f, "1e+07"},
         {999999936.0f, "999999936"},
+        {1234567936.0f, "1234567936"},        // more than nine digits
+        {1234567823360.0f, "1234567823360"},  // thirteen, from eight significant ones
         {1e-10f, "1e-10"},
         {1.5e-5f, "1.5e-05"},
     };
