@@ -35,6 +35,17 @@ constexpr int kMaxCategories = static_cast<int>(kCountLimit);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
+// The scalar fields that are inputs, in their order: each row reads these.
+constexpr auto kScalarInputs = [] {
+    constexpr auto count =
+        static_cast<std::size_t>(std::count_if(kScalarFields.begin(), kScalarFields.end(),
+                                               [](const ScalarField& f) { return f.input(); }));
+    std::array<std::size_t, count> inputs{};
+    for (std::size_t i = 0, at = 0; i < kScalarFields.size(); ++i)
+        if (kScalarFields[i].input()) inputs[at++] = i;
+    return inputs;
+}();
+
 [[noreturn]] void fail(int line, const std::string& message) {
     throw InputError(line, message);
 }
@@ -304,9 +315,8 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
                                  quoted(trim_blanks(cells[unnamed])) + " in it",
                              static_cast<int>(unnamed + 1));
     try {
-        for (std::size_t i = 0; i < kScalarFields.size(); ++i) {
+        for (const std::size_t i : kScalarInputs) {
             const ScalarField& field = kScalarFields[i];
-            if (!field.input()) continue;
             cell = layout.scalar_cells[i];
             analysis.data.*field.member =
                 table_figure(field.name, field.role, cells[cell], layout.separator, line);

@@ -59,12 +59,11 @@ class Stops {
     // Starts again at `from` (at most the size), as after a quoted cell.
     void look_from(std::size_t from) {
         block_ = from;
-        ByteLanes bytes{};
+        ByteLanes bytes;
         if (size_ - from >= kBlock) {
             std::memcpy(&bytes, data_ + from, kBlock);
         } else {
-            // Zeros past the end of the text, which are never stops.
-            std::memcpy(&bytes, data_ + from, size_ - from);
+            bytes = last_bytes(data_ + from, size_ - from);
         }
         const auto hits = reinterpret_cast<ByteLanes>(
             (bytes == static_cast<unsigned char>(separator_)) | (bytes == '\n') | (bytes == '"'));
@@ -86,6 +85,14 @@ class Stops {
 
   private:
     static constexpr std::size_t kBlock = sizeof(ByteLanes);
+
+    // The text's last `size` bytes, fewer than a block, then zeros, which
+    // are never stops; apart, so that a whole block is loaded straight.
+    [[gnu::noinline]] static ByteLanes last_bytes(const char* at, std::size_t size) {
+        ByteLanes bytes{};
+        std::memcpy(&bytes, at, size);
+        return bytes;
+    }
 
     // One bit for each byte of `word` that is all ones, byte i to bit i:
     // the bytes' low bits multiplied into the top byte, with no carries.
