@@ -99,6 +99,11 @@ TEST(ShortestDecimal, QuickDecimalIsTheNearestDouble) {
     for (const char* text : {"1234567890123456", "1e23", "1e-23", "1e", "1e+", ".", "", "1.2.3",
                              "1e1000", "12a", "1234a678", "12345678a", "1234567:"})
         EXPECT_FALSE(quick_decimal(text, text + std::strlen(text))) << text;
+    // A comma as the decimal mark takes the point's place, and a point is then no mark.
+    const std::string comma = "12345678,90";
+    EXPECT_EQ(quick_decimal(comma.data(), comma.data() + comma.size(), ','), 12345678.90);
+    for (const std::string text : {"1.5", "1,5,0", "1,5.0"})
+        EXPECT_FALSE(quick_decimal(text.data(), text.data() + text.size(), ',')) << text;
 }
 
 }  // namespace

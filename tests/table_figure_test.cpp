@@ -41,6 +41,9 @@ TEST(TableFigure, SpreadsheetMarksReadAsTheFigureTheyShow) {
         {"-0.5%", ',', FigureRole::kRate, -0.005f},
         {"1.234.567,50", ';', FigureRole::kAmount, 1234567.5f},
         {"1234,56", ';', FigureRole::kAmount, 1234.56f},
+        {"-402230,80", ';', FigureRole::kAmount, -402230.8f},
+        {"+,5", '\t', FigureRole::kAmount, 0.5f},
+        {"0,0613", ';', FigureRole::kRate, 0.0613f},
         {"1.234.567,50 \xE2\x82\xAC", ';', FigureRole::kAmount, 1234567.5f},
         {"\xE2\x82\xAC -1.234", '\t', FigureRole::kAmount, -1234.0f},
         {"40.000", ';', FigureRole::kAmount, 40000.0f},
@@ -86,6 +89,10 @@ TEST(TableFigure, MarksThatFitNoReadingAreRefusedNamingTheSeparator) {
         {"$", ',', FigureRole::kAmount, "ebit: \"$\" is not a figure"},
         {"5 USD", ',', FigureRole::kAmount, "ebit: \"5 USD\" is not a figure"},
         {"150%", ',', FigureRole::kRate, "ebit: 150% is above 1"},
+        // A plain figure with a decimal comma is refused as it was given.
+        {"1,5", ';', FigureRole::kRate, "ebit: 1,5 is above 1"},
+        {"999999968,0", '\t', FigureRole::kAmount,
+         "ebit: 999999968,0 is held as 1000000000 in single precision"},
         {"$999,999,968", ',', FigureRole::kAmount,
          "ebit: $999,999,968 is held as 1000000000 in single precision"},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -212,6 +213,10 @@ namespace {
 }
 
 }  // namespace
+
+std::optional<float> quick_comma_figure(std::string_view cell) {
+    return quick_figure(cell, ',');
+}
 
 float read_table_figure(std::string_view name, FigureRole role, std::string_view shown,
                         char separator, int line) {

@@ -14,6 +14,10 @@ namespace merivs {
 float read_table_figure(std::string_view name, FigureRole role, std::string_view shown,
                         char separator, int line);
 
+// quick_figure for a table whose decimal mark is a comma; apart, so that a
+// comma table's cells are read by the code in line.
+std::optional<float> quick_comma_figure(std::string_view cell);
+
 // A figure cell of a table, as spreadsheets export them: beside what a
 // typed figure may be, thousands grouped in threes by whichever of "," "."
 // or a blank is not the decimal mark, a currency sign ($ € £ ¥) before or
@@ -24,16 +28,17 @@ float read_table_figure(std::string_view name, FigureRole role, std::string_view
 // decimal points since they cannot be groups).
 // Held to the same rules as an analysis file's figures. Throws
 // InputError naming the separator when the marks fit no reading.
-// In line, since every figure cell comes here: most cells of a comma
-// table are plain figures, read at once, as they have none of a
-// spreadsheet's marks.
+// In line, since every figure cell comes here: most cells are plain
+// figures, read at once, as they have none of a spreadsheet's marks. With
+// a semicolon or tab those have a decimal comma, if any, which is how these
+// rules read a cell of digits and one comma; one with a point may be
+// grouped, and is left to them.
 inline float table_figure(std::string_view name, FigureRole role, std::string_view cell,
                           char separator, int line) {
     const std::string_view shown = trim_blanks(cell);
-    if (separator == ',') {
-        const std::optional<float> figure = quick_figure(shown);
-        if (figure && !figure_refused(role, *figure)) return *figure;
-    }
+    const std::optional<float> figure =
+        separator == ',' ? quick_figure(shown) : quick_comma_figure(shown);
+    if (figure && !figure_refused(role, *figure)) return *figure;
     return read_table_figure(name, role, shown, separator, line);
 }
 

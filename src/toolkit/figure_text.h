@@ -30,14 +30,15 @@ FigureReply read_figure_text(std::string_view text);
 
 // The figure of a plain number that is quick to read exactly: an optional
 // sign, then what quick_decimal reads. Nothing for any other text; where
-// there is a figure, read_figure_text gives the same. In line, since a
-// table's every figure cell comes here first.
-inline std::optional<float> quick_figure(std::string_view text) {
+// there is a figure, read_figure_text gives the same for the text with a
+// point for `point`. In line, since a table's every figure cell comes here
+// first.
+inline std::optional<float> quick_figure(std::string_view text, char point = '.') {
     const char* first = text.data();
     const char* const last = first + text.size();
     const bool negative = first != last && *first == '-';
     if (first != last && (*first == '-' || *first == '+')) ++first;
-    const std::optional<double> number = quick_decimal(first, last);
+    const std::optional<double> number = quick_decimal(first, last, point);
     if (!number) return std::nullopt;
     // Such a number is below 10^37, within the float range.
     const auto figure = static_cast<float>(*number);

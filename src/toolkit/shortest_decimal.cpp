@@ -181,7 +181,7 @@ char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
 
 }  // namespace
 
-std::optional<double> quick_decimal(const char* first, const char* last) {
+std::optional<double> quick_decimal(const char* first, const char* last, char point) {
     constexpr int kMaxDigits = 15;  // a whole number below 2^53
     constexpr int kMaxExponentDigits = 3;
     std::uint64_t whole = 0;  // past kMaxDigits it may wrap, and is not used
@@ -204,7 +204,7 @@ std::optional<double> quick_decimal(const char* first, const char* last) {
     take_digits();
     std::ptrdiff_t digits = p - first;
     std::ptrdiff_t fraction_digits = 0;
-    if (p != last && *p == '.') {
+    if (p != last && *p == point) {
         const char* const fraction = ++p;
         take_digits();
         fraction_digits = p - fraction;

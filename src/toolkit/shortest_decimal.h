@@ -5,10 +5,11 @@
 
 namespace merivs {
 
-// The double nearest to a plain decimal (digits with an optional point, an
-// optional E exponent, no sign), where that is quick to find exactly: up to
-// 15 digits and a power of ten of at most 22 either way. Else nothing.
-std::optional<double> quick_decimal(const char* first, const char* last);
+// The double nearest to a plain decimal (digits with an optional decimal
+// mark, `point`, an optional E exponent, no sign), where that is quick to
+// find exactly: up to 15 digits and a power of ten of at most 22 either
+// way. Else nothing.
+std::optional<double> quick_decimal(const char* first, const char* last, char point = '.');
 
 // `value` as std::to_chars writes it in its plain form (the shortest digits
 // that read back, fixed or scientific notation, whichever is shorter), where
