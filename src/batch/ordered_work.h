@@ -77,6 +77,7 @@ class OrderedWork {
     std::vector<std::thread> workers_;
     unsigned idle_ = 0;
     bool stopping_ = false;
+    bool dropping_ = false;  // what is under way is being waited for and dropped
 };
 
 template <typename Task>
@@ -114,8 +115,10 @@ void OrderedWork<Task>::start(std::unique_ptr<Task> task) {
 template <typename Task>
 void OrderedWork<Task>::drop_under_way(std::unique_lock<std::mutex>& lock) {
     waiting_.clear();
+    dropping_ = true;
     for (const auto& slot : in_order_)
         slot_done_.wait(lock, [&slot] { return slot->done || !slot->started; });
+    dropping_ = false;
     for (auto& slot : in_order_) spares_.push_back(std::move(slot->task));
     in_order_.clear();
 }
@@ -265,7 +268,9 @@ void OrderedWork<Task>::work_loop() {
         work_(*slot->task);
         lock.lock();
         slot->done = true;
-        slot_done_.notify_all();
+        // Only the task at the front is waited for, but while what is under
+        // way is dropped: a wake for any other would be for nothing.
+        if (dropping_ || (!in_order_.empty() && in_order_.front() == slot)) slot_done_.notify_all();
     }
 }
 
