@@ -106,7 +106,7 @@ constexpr BatchWorkSizes kReportSizes{.files_per_share = 8,
                                       .output_per_file = 6 * 1024,
                                       .output_per_row_byte = 40};
 constexpr BatchWorkSizes kRowSizes{.files_per_share = 64,
-                                   .row_bytes_per_share = 64 * 1024,
+                                   .row_bytes_per_share = 128 * 1024,
                                    .output_per_file = 512,
                                    .output_per_row_byte = 3};
 

@@ -496,13 +496,18 @@ bool Batch::deliver_output(const Task& task) {
 // under way at once, the inputs and the output of every task, stays within
 // a budget whatever --jobs says; on the cores of a usual machine the
 // format's own sizes fit.
-BatchWorkSizes shares_for(const BatchWorkSizes& format, std::size_t tasks_under_way) {
+BatchWorkSizes shares_for(const BatchWorkSizes& format, std::size_t tasks_under_way,
+                          bool items_grow) {
     constexpr std::size_t kBudget = 12 * 1024 * 1024;
     const std::size_t per_task = kBudget / tasks_under_way;
     BatchWorkSizes sizes = format;
-    // Output may come to twice the format's estimate (--explain, what-if),
-    // and its room doubles as it grows.
-    const std::size_t row_share = per_task / (1 + 2 * format.output_per_row_byte);
+    // Output that grows past the format's estimate (--explain, what-if) may
+    // come to twice it, its room doubling as it grows, with the messages
+    // beside it; fewer rows a share then keep the budget. Larger shares
+    // are cheaper to hand on, so a plain run takes what the budget allows.
+    const std::size_t output_per_row_byte =
+        items_grow ? 3 * format.output_per_row_byte : format.output_per_row_byte;
+    const std::size_t row_share = per_task / (1 + output_per_row_byte);
     // A share holds one whole row however small it is asked to be.
     sizes.row_bytes_per_share = std::clamp(row_share, std::size_t{1}, format.row_bytes_per_share);
     // An analysis file is read whole, at most 1 MiB, but most take a few hundred bytes.
@@ -591,7 +596,8 @@ void Batch::start_over() {
 int Batch::run() {
     const unsigned jobs =
         options_.jobs != 0 ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
-    sizes_ = shares_for(options_.format->sizes, OrderedWork<Task>::most_under_way(jobs));
+    sizes_ = shares_for(options_.format->sizes, OrderedWork<Task>::most_under_way(jobs),
+                        options_.explain || options_.what_if.any());
     OrderedWork<Task> work(jobs, [this](Task& task) { this->work(task); });
     if (const std::optional<int> status = run_in_one_pass(work)) return *status;
     start_over();
