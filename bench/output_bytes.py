@@ -8,7 +8,8 @@ debt categories, zero divisors, negative equity, overflowing figures,
 blank lines, CR LF rows), a table with a bad row and a table split by
 semicolons, in every format, with and without --explain and --crlf, on
 --jobs 1 to 8, from files and from standard input, to pipes, to a file and
-to one file for both streams, and reports every difference.
+to one file for both streams (there the lines, not their order), and
+reports every difference.
 
     python3 bench/output_bytes.py OLD_BINARY NEW_BINARY
 """
@@ -124,7 +125,13 @@ def run(binary, arguments, stdin_path, destination, folder):
             else:
                 done = subprocess.run(command, stdin=stdin, stdout=out, stderr=out)
         with open(path, "rb") as out:
-            return done.returncode, out.read(), done.stderr
+            written = out.read()
+        if destination == "one file":
+            # Standard error's lines fall between the rows where shares of
+            # work end, which the number of threads and the size of the
+            # shares decide: the lines are compared, not their order.
+            written = b"".join(sorted(written.splitlines(keepends=True)))
+        return done.returncode, written, done.stderr
     finally:
         if stdin_path:
             stdin.close()
