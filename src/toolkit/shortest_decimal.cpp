@@ -7,6 +7,8 @@
 // The shortest digits of a float come from fmt's Dragonbox.
 #include <fmt/format.h>
 
+#include "toolkit/float_chars.h"
+
 namespace merivs {
 
 namespace {
@@ -230,13 +232,13 @@ std::optional<double> quick_decimal(const char* first, const char* last, char po
 }
 
 char* write_shortest_quickly(char* out, float value, char* (*otherwise)(char*, float)) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t bits = float_chars::bits_of(value);
     const std::uint32_t magnitude_bits = bits & ~kSignBit;
     // Zero (wrapped round by the subtraction), the largest float, infinities
     // and NaN; then the pair about the halfway double.
     if (magnitude_bits - 1 >= kLargestFloat - 1 || magnitude_bits - kHalfwayThroughDouble <= 1)
         return otherwise(out, value);
-    const auto magnitude = std::bit_cast<float>(magnitude_bits);
+    const float magnitude = float_chars::float_of(magnitude_bits);
     // The shortest digits that read back as the float, and of those the
     // nearest, without trailing zeros.
     const auto shortest = fmt::detail::dragonbox::to_decimal(magnitude);
