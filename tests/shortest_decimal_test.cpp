@@ -82,6 +82,20 @@ TEST(ShortestDecimal, AgreesWithToCharsAcrossTheFloats) {
     EXPECT_GT(written, 500'000);
 }
 
+TEST(ShortestDecimal, AgreesWithToCharsFloatAfterFloat) {
+    // Runs of neighbouring floats, where the significand's parity (whether
+    // the interval's ends belong to it), a multiple of ten inside the
+    // interval, and the choice between the two nearest candidates change
+    // from one float to the next; in large and small magnitudes alike.
+    for (const float start : {0.1f, 1.0f, 7.5e6f, 1.6e7f, 3.3e9f, 1e-30f, 2e30f}) {
+        std::uint32_t bits = std::bit_cast<std::uint32_t>(start);
+        for (int i = 0; i < 200'000; ++i, ++bits) {
+            const auto value = std::bit_cast<float>(bits);
+            ASSERT_EQ(quick_text(value), plain_text(value)) << std::hex << bits;
+        }
+    }
+}
+
 TEST(ShortestDecimal, QuickDecimalIsTheNearestDouble) {
     for (const char* text :
          {"0", "1.", ".5", "12345678.90", "0.0613", "1e22", "1e-22", "3.3e+07", "999999999999999",
