@@ -121,9 +121,9 @@ ShortestDigits shortest_of_evenly_spaced(std::uint32_t magnitude_bits) {
     const std::uint32_t tens_above_in = (tens_above << 2) + open <= high ? 1 : 0;
     const std::uint32_t below_in = low + open <= below << 2 ? 1 : 0;
     const std::uint32_t above_in = (above << 2) + open <= high ? 1 : 0;
-    const std::uint32_t halfway = (below << 2) + 2;
-    const std::uint32_t below_nearer =
-        (middle < halfway ? 1 : 0) | ((middle == halfway ? 1 : 0) & ~below & 1);
+    // Nearer below, or halfway with `below` even: one comparison, since an
+    // "or" of two would be compiled as a jump.
+    const std::uint32_t below_nearer = middle < (below << 2) + 2 + (~below & 1) ? 1 : 0;
     const std::uint32_t units = above - (below_in & ((above_in ^ 1) | below_nearer));
     // The multiple of ten, as tens.
     const std::uint32_t tens = below / 10 + 1 - tens_below_in;
