@@ -102,22 +102,25 @@ TEST(ShortestDecimal, QuickDecimalIsTheNearestDouble) {
           "12345678", "1234567.8", "87654321e-3", "12345678901234.5e-3"}) {
         SCOPED_TRACE(text);
         const char* const last = text + std::strlen(text);
-        const std::optional<double> quick = quick_decimal(text, last);
-        ASSERT_TRUE(quick);
+        double quick = 0.0;
+        ASSERT_TRUE(quick_decimal(text, last, quick));
         double exact = 0.0;
         std::from_chars(text, last, exact);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(*quick), std::bit_cast<std::uint64_t>(exact));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(quick), std::bit_cast<std::uint64_t>(exact));
     }
+    double unread = 0.0;
     // Too many digits or too large a power for one exact rounding, or not a
     // plain decimal.
     for (const char* text : {"1234567890123456", "1e23", "1e-23", "1e", "1e+", ".", "", "1.2.3",
                              "1e1000", "12a", "1234a678", "12345678a", "1234567:"})
-        EXPECT_FALSE(quick_decimal(text, text + std::strlen(text))) << text;
+        EXPECT_FALSE(quick_decimal(text, text + std::strlen(text), unread)) << text;
     // A comma as the decimal mark takes the point's place, and a point is then no mark.
     const std::string comma = "12345678,90";
-    EXPECT_EQ(quick_decimal(comma.data(), comma.data() + comma.size(), ','), 12345678.90);
+    double with_comma = 0.0;
+    ASSERT_TRUE(quick_decimal(comma.data(), comma.data() + comma.size(), with_comma, ','));
+    EXPECT_EQ(with_comma, 12345678.90);
     for (const std::string text : {"1.5", "1,5,0", "1,5.0"})
-        EXPECT_FALSE(quick_decimal(text.data(), text.data() + text.size(), ',')) << text;
+        EXPECT_FALSE(quick_decimal(text.data(), text.data() + text.size(), unread, ',')) << text;
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ inline std::optional<float> quick_figure(std::string_view text, char point = '.'
     const char* const last = first + text.size();
     const bool negative = first != last && *first == '-';
     if (first != last && (*first == '-' || *first == '+')) ++first;
-    const std::optional<double> number = quick_decimal(first, last, point);
-    if (!number) return std::nullopt;
+    double number = 0.0;
+    if (!quick_decimal(first, last, number, point)) return std::nullopt;
     // Such a number is below 10^37, within the float range.
-    const auto figure = static_cast<float>(*number);
+    const auto figure = static_cast<float>(number);
     return negative ? -figure : figure;
 }
 

@@ -264,7 +264,7 @@ char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
 
 }  // namespace
 
-std::optional<double> quick_decimal(const char* first, const char* last, char point) {
+bool quick_decimal(const char* first, const char* last, double& number, char point) {
     constexpr int kMaxDigits = 15;  // a whole number below 2^53
     constexpr int kMaxExponentDigits = 3;
     std::uint64_t whole = 0;  // past kMaxDigits it may wrap, and is not used
@@ -293,7 +293,7 @@ std::optional<double> quick_decimal(const char* first, const char* last, char po
         fraction_digits = p - fraction;
         digits += fraction_digits;
     }
-    if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+    if (digits == 0 || digits > kMaxDigits) return false;
     int power = -static_cast<int>(fraction_digits);
     if (p != last && (*p == 'e' || *p == 'E')) {
         ++p;
@@ -304,12 +304,13 @@ std::optional<double> quick_decimal(const char* first, const char* last, char po
         for (; p != last && is_digit(*p) && exponent_digits < kMaxExponentDigits;
              ++p, ++exponent_digits)
             exponent = exponent * 10 + (*p - '0');
-        if (exponent_digits == 0) return std::nullopt;
+        if (exponent_digits == 0) return false;
         power += negative ? -exponent : exponent;
     }
-    if (p != last || power < -kMaxExactPower || power > kMaxExactPower) return std::nullopt;
+    if (p != last || power < -kMaxExactPower || power > kMaxExactPower) return false;
     // Below 2^53 the whole number converts as a signed one, in one instruction.
-    return scaled(static_cast<double>(static_cast<std::int64_t>(whole)), power);
+    number = scaled(static_cast<double>(static_cast<std::int64_t>(whole)), power);
+    return true;
 }
 
 char* write_shortest_quickly(char* out, float value, char* (*otherwise)(char*, float)) {

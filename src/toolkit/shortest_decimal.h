@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace merivs {
 
 // The double nearest to a plain decimal (digits with an optional decimal
 // mark, `point`, an optional E exponent, no sign), where that is quick to
 // find exactly: up to 15 digits and a power of ten of at most 22 either
-// way. Else nothing.
-std::optional<double> quick_decimal(const char* first, const char* last, char point = '.');
+// way; false for anything else. The figure comes back through `number`,
+// not in an optional, which the compiler builds in memory byte by byte
+// and reads back whole, a wait on every cell of a table.
+bool quick_decimal(const char* first, const char* last, double& number, char point = '.');
 
 // `value` as std::to_chars writes it in its plain form (the shortest digits
 // that read back, fixed or scientific notation, whichever is shorter), where
