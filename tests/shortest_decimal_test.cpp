@@ -48,6 +48,13 @@ TEST(ShortestDecimal, WritesWhatToCharsWrites) {
         {999999936.0f, "999999936"},
         {1234567936.0f, "1234567936"},        // more than nine digits
         {1234567823360.0f, "1234567823360"},  // thirteen, from eight significant ones
+        // From 2^24 every float is whole; near a multiple of a million the
+        // shortest digits may be few enough for scientific notation.
+        {16777218.0f, "16777218"},
+        {123000008.0f, "123000008"},
+        {123000000.0f, "1.23e+08"},
+        {123001000.0f, "123001000"},
+        {45000000000.0f, "4.5e+10"},
         {1e-10f, "1e-10"},
         {1.5e-5f, "1.5e-05"},
     };

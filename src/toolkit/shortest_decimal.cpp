@@ -1,5 +1,6 @@
 #include "toolkit/shortest_decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -97,7 +98,8 @@ struct ShortestDigits {
 ShortestDigits shortest_of_evenly_spaced(std::uint32_t magnitude_bits) {
     using fmt::detail::dragonbox::umul128_upper64;
     const int binary_power = static_cast<int>(magnitude_bits >> kSignificandBits) - kExponentBias;
-    const std::uint32_t significand = (magnitude_bits & kSignificandMask) | (1u << kSignificandBits);
+    const std::uint32_t significand =
+        (magnitude_bits & kSignificandMask) | (1u << kSignificandBits);
     // floor(binary_power x log10 2) and floor(-k x log2 10), exact in a float's range.
     const int power = (binary_power * 315653) >> 20;
     const int scale = binary_power + ((-power * 1741647) >> 19) + 33;
@@ -105,7 +107,8 @@ ShortestDigits shortest_of_evenly_spaced(std::uint32_t magnitude_bits) {
         fmt::detail::dragonbox::cache_accessor<float>::get_cached_power(-power);
     const auto rounded_to_odd = [&](std::uint64_t quarters) {
         const std::uint64_t product = umul128_upper64(ten_to_minus_power, quarters << scale);
-        return static_cast<std::uint32_t>((product >> 32) | ((product & 0xFFFF'FFFFu) != 0 ? 1 : 0));
+        return static_cast<std::uint32_t>((product >> 32) |
+                                          ((product & 0xFFFF'FFFFu) != 0 ? 1 : 0));
     };
     const std::uint64_t quarters = std::uint64_t{significand} << 2;
     const std::uint32_t middle = rounded_to_odd(quarters);
@@ -129,7 +132,8 @@ ShortestDigits shortest_of_evenly_spaced(std::uint32_t magnitude_bits) {
     const std::uint32_t tens = below / 10 + 1 - tens_below_in;
     const std::uint32_t take_tens = tens_below_in ^ tens_above_in;
     const std::uint32_t mask = 0 - take_tens;
-    ShortestDigits shortest = {(tens & mask) | (units & ~mask), power + static_cast<int>(take_tens)};
+    ShortestDigits shortest = {(tens & mask) | (units & ~mask),
+                               power + static_cast<int>(take_tens)};
     // More zeros at the end are rare among figures that are worked out.
     for (;;) {
         const std::uint32_t tenth = std::rotr(shortest.digits * kInverseOfFive, 1);
@@ -149,15 +153,20 @@ ShortestDigits shortest_digits(std::uint32_t magnitude_bits) {
     return {shortest.significand, shortest.exponent};
 }
 
-int digit_count(std::uint32_t number) {
-    // From the bit length, a guess that is at most one short (1233 / 4096
-    // is a little over log10(2)), then one comparison with 10^guess; below
-    // 8 the guess is 0 and the count 1; the lowest bit set spares the bit
-    // length a test for zero.
-    static constexpr std::uint32_t kPowers[] = {0,      10,      100,      1000,      10000,
-                                                100000, 1000000, 10000000, 100000000, 1000000000};
-    const auto guess = static_cast<int>((std::bit_width(number | 1) * 1233) >> 12);
-    return guess + (number >= kPowers[guess] ? 1 : 0);
+// The number of digits of a number below 10^15: from the bit length, a
+// guess that is at most one short (1233 / 4096 is a little over log10(2)),
+// then one comparison with 10^guess, where the first bound, 0, makes the
+// count 1 below 8; the lowest bit set spares the bit length a test for zero.
+constexpr auto kDigitCountBounds = [] {
+    std::array<std::uint64_t, 16> bounds{};
+    std::uint64_t power = 10;
+    for (std::size_t i = 1; i < bounds.size(); ++i, power *= 10) bounds[i] = power;
+    return bounds;
+}();
+
+int digit_count(std::uint64_t number) {
+    const auto guess = static_cast<std::size_t>((std::bit_width(number | 1) * 1233) >> 12);
+    return static_cast<int>(guess) + (number >= kDigitCountBounds[guess] ? 1 : 0);
 }
 
 // The digits of a number below 10^8 as eight characters in one 64-bit word,
@@ -262,6 +271,29 @@ char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
     return out + 4;
 }
 
+// From 2^24 every float is a whole number. Up to 2^46, unless a multiple of
+// a million lies within half the gap to the next float, its shortest digits
+// are at most five fewer than its whole ones, as a decimal with fewer is a
+// multiple of a million; fixed notation is then the shorter, and it writes
+// every digit of the whole number, so the shortest digits are not needed.
+// Returns the end, or nothing where the float is not such a number.
+constexpr std::uint32_t kFirstAllWhole = (127u + 24) << kSignificandBits;
+constexpr std::uint32_t kPastQuickWhole = (127u + 46) << kSignificandBits;
+
+char* write_whole_quickly(char* out, std::uint32_t magnitude_bits, float magnitude) {
+    if (magnitude_bits - kFirstAllWhole >= kPastQuickWhole - kFirstAllWhole) return nullptr;
+    constexpr std::uint64_t kMillion = 1'000'000;
+    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
+    const std::uint64_t half_gap = std::uint64_t{1}
+                                   << ((magnitude_bits - kFirstAllWhole) >> kSignificandBits);
+    const std::uint64_t past_million = whole % kMillion;
+    if (std::min(past_million, kMillion - past_million) <= half_gap) return nullptr;
+    const int count = digit_count(whole);
+    StagedDigits staged;
+    copy_sixteen(out, stage_digits(staged, whole, count));
+    return out + count;
+}
+
 }  // namespace
 
 bool quick_decimal(const char* first, const char* last, double& number, char point) {
@@ -320,12 +352,14 @@ char* write_shortest_quickly(char* out, float value, char* (*otherwise)(char*, f
     // and NaN; then the pair about the halfway double.
     if (magnitude_bits - 1 >= kLargestFloat - 1 || magnitude_bits - kHalfwayThroughDouble <= 1)
         return otherwise(out, value);
+    *out = '-';
+    out += bits >> 31;
+    const float magnitude = float_chars::float_of(magnitude_bits);
+    if (char* const end = write_whole_quickly(out, magnitude_bits, magnitude)) return end;
     // The shortest digits that read back as the float, and of those the
     // nearest, without trailing zeros.
     const ShortestDigits shortest = shortest_digits(magnitude_bits);
-    *out = '-';
-    out += bits >> 31;
-    return write_plain(out, shortest.digits, shortest.power, float_chars::float_of(magnitude_bits));
+    return write_plain(out, shortest.digits, shortest.power, magnitude);
 }
 
 }  // namespace merivs
