@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 
 namespace merivs {
@@ -128,6 +131,32 @@ TEST(ShortestDecimal, QuickDecimalIsTheNearestDouble) {
     EXPECT_EQ(with_comma, 12345678.90);
     for (const std::string text : {"1.5", "1,5,0", "1,5.0"})
         EXPECT_FALSE(quick_decimal(text.data(), text.data() + text.size(), unread, ',')) << text;
+}
+
+TEST(ShortestDecimal, QuickDecimalAgreesWithFromCharsOnEveryShape) {
+    // Whole and fraction parts of every length the quick reader takes at
+    // once or one by one, with and without exponents and stray characters;
+    // each text in a block of its own size, so that reading past it shows.
+    std::mt19937 random(24);
+    const std::string characters = "0123456789.e-+x";
+    for (int i = 0; i < 300'000; ++i) {
+        std::string text;
+        const auto length = static_cast<int>(random() % 18);
+        for (int j = 0; j < length; ++j) {
+            const bool digit = random() % 8 != 0;
+            text += digit ? static_cast<char>('0' + random() % 10)
+                          : characters[10 + random() % (characters.size() - 10)];
+        }
+        const auto block = std::make_unique<char[]>(text.size());
+        std::copy(text.begin(), text.end(), block.get());
+        const char* const last = block.get() + text.size();
+        double quick = 0.0;
+        if (!quick_decimal(block.get(), last, quick)) continue;
+        double exact = 0.0;
+        const auto [end, error] = std::from_chars(block.get(), last, exact);
+        ASSERT_EQ(end, last) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(quick), std::bit_cast<std::uint64_t>(exact)) << text;
+    }
 }
 
 }  // namespace
