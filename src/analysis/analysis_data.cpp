@@ -1,5 +1,6 @@
 #include "analysis/analysis_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace merivs {
@@ -15,8 +16,15 @@ void AnalysisData::set_category_count(float count) {
 
 void AnalysisData::recreate_tables(int bound) {
     const auto entries = static_cast<std::size_t>(bound) + 1;
-    for (auto* table : {&debt, &interest_rate, &debt_to_equity, &spread, &leverage_term})
-        table->assign(entries, 0.0f);
+    // A table's own size is kept and zeroed in line: a screening run sets the
+    // same count on every row, where assign's out-of-line fill costs more.
+    for (auto* table : {&debt, &interest_rate, &debt_to_equity, &spread, &leverage_term}) {
+        if (table->size() == entries) {
+            std::fill(table->begin(), table->end(), 0.0f);
+        } else {
+            table->assign(entries, 0.0f);
+        }
+    }
 }
 
 void init_analysis_data(AnalysisData& data) {
