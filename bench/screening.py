@@ -123,7 +123,14 @@ def pandas_screen(kind, source, target):
 
 
 def timed(command, stdout):
-    """Wall seconds and peak resident megabytes of `command` under /usr/bin/time -v."""
+    """Wall seconds and peak resident megabytes of `command` under /usr/bin/time -v.
+
+    Every run starts with nothing left to write: the files of the runs before
+    it, the generated tables and the output kept for comparing, would
+    otherwise still be going to disk, and the kernel holds back whichever
+    tool then writes fast, by seconds at ten million rows.
+    """
+    os.sync()
     with open(stdout, "wb") as out:
         started = time.monotonic()
         done = subprocess.run(["/usr/bin/time", "-v", *command], stdout=out,
