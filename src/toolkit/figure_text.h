@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "toolkit/figure_reply.h"
+#include "toolkit/float_chars.h"
 #include "toolkit/shortest_decimal.h"
 
 namespace merivs {
@@ -40,9 +42,11 @@ inline std::optional<float> quick_figure(std::string_view text, char point = '.'
     if (first != last && (*first == '-' || *first == '+')) ++first;
     double number = 0.0;
     if (!quick_decimal(first, last, number, point)) return std::nullopt;
-    // Such a number is below 10^37, within the float range.
+    // Such a number is below 10^37, within the float range. Its sign is set
+    // as a bit, not by a jump, which a column of mixed signs would defeat.
     const auto figure = static_cast<float>(number);
-    return negative ? -figure : figure;
+    const std::uint32_t sign = static_cast<std::uint32_t>(negative) << 31;
+    return float_chars::float_of(float_chars::bits_of(figure) | sign);
 }
 
 }  // namespace merivs
