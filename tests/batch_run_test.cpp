@@ -193,6 +193,23 @@ TEST(BatchRun, CsvPutsSeveralAnalysesSideBySide) {
     EXPECT_EQ(commas(rows[2]), commas(rows[0]));
 }
 
+TEST(BatchRun, CsvQuotesATitleWhereverItsCommaOrQuoteIs) {
+    for (const char mark : {',', '"'}) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string title(19, 'a');
+            title[at] = mark;
+            const BatchRun batch =
+                run({"--format", "csv", "one.txt"},
+                    {{"one.txt", std::string(kSmall) + "company_name = " + title + "\n"}});
+            ASSERT_EQ(batch.status, 0) << batch.err;
+            std::string quoted = "\"";
+            for (const char c : title) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            quoted += "\"";
+            EXPECT_NE(batch.out.find("one.txt," + quoted + ","), std::string::npos) << batch.out;
+        }
+    }
+}
+
 TEST(BatchRun, BadInputsGiveOneMessageEachStatusTwoAndNoOutput) {
     const BatchRun batch =
         run({"good.txt", "bad.txt", "missing.txt", "good.txt"},
