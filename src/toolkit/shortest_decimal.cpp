@@ -93,7 +93,7 @@ struct ShortestDigits {
 // three products rounded to odd, which decide every comparison exactly.
 // Dragonbox jumps on which case holds, which a figure's digits decide and
 // no predictor can foresee; here every candidate is worked out and one is
-// chosen by masks, about an eighth less time a figure. Every such float
+// chosen by masks, a quarter less time a figure. Every such float
 // gives Dragonbox's digits; all 2^31 of them were tried.
 ShortestDigits shortest_of_evenly_spaced(std::uint32_t magnitude_bits) {
     using fmt::detail::dragonbox::umul128_upper64;
@@ -277,6 +277,7 @@ char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
 // multiple of a million; fixed notation is then the shorter, and it writes
 // every digit of the whole number, so the shortest digits are not needed.
 // Returns the end, or nothing where the float is not such a number.
+// The bits of 2^24 and of 2^46.
 constexpr std::uint32_t kFirstAllWhole = (127u + 24) << kSignificandBits;
 constexpr std::uint32_t kPastQuickWhole = (127u + 46) << kSignificandBits;
 
