@@ -5,7 +5,8 @@
 #include <bit>
 #include <cstring>
 
-// The shortest digits of a float come from fmt's Dragonbox.
+// Dragonbox (fmt's) gives the shortest digits of the floats the Schubfach
+// code below leaves, and its table of powers of ten serves both.
 #include <fmt/format.h>
 
 #include "toolkit/float_chars.h"
@@ -229,6 +230,19 @@ void copy_sixteen(char* to, const char* from) {
     std::memcpy(to, from, 16);
 }
 
+// A float that is a whole number below 10^14, where the signed conversion
+// (one instruction) is exact.
+std::uint64_t whole_of(float magnitude) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
+}
+
+// The `count` digits of a whole number below 10^16 that has that many.
+char* write_whole(char* out, std::uint64_t whole, int count) {
+    StagedDigits staged;
+    copy_sixteen(out, stage_digits(staged, whole, count));
+    return out + count;
+}
+
 // `digits` x 10^`power` (at most nine digits, no trailing zeros), the
 // shortest decimal of `magnitude`, in fixed or scientific notation,
 // whichever is shorter, fixed where they are as long; a whole number in
@@ -238,13 +252,9 @@ char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
     const int lead = power + count - 1;  // the power of ten of the first digit
     // A float's exponent has two digits: "e+NN" or "e-NN".
     const int scientific_length = count + (count > 1 ? 1 : 0) + 4;
+    if (power >= 0 && lead + 1 <= scientific_length)
+        return write_whole(out, whole_of(magnitude), lead + 1);
     StagedDigits staged;
-    if (power >= 0 && lead + 1 <= scientific_length) {
-        // Below 10^14 here, where the signed conversion (one instruction) is exact.
-        const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
-        copy_sixteen(out, stage_digits(staged, whole, lead + 1));
-        return out + lead + 1;
-    }
     const char* const first = stage_digits(staged, digits, count);
     if (power < 0 && lead >= 0) {
         // The whole digits, the point, then the fraction's -power digits (eight at most).
@@ -271,28 +281,25 @@ char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
     return out + 4;
 }
 
+// The bits of 2^24 and of 2^46.
+constexpr std::uint32_t kFirstAllWhole = (127u + 24) << kSignificandBits;
+constexpr std::uint32_t kPastQuickWhole = (127u + 46) << kSignificandBits;
+
 // From 2^24 every float is a whole number. Up to 2^46, unless a multiple of
 // a million lies within half the gap to the next float, its shortest digits
 // are at most five fewer than its whole ones, as a decimal with fewer is a
 // multiple of a million; fixed notation is then the shorter, and it writes
 // every digit of the whole number, so the shortest digits are not needed.
 // Returns the end, or nothing where the float is not such a number.
-// The bits of 2^24 and of 2^46.
-constexpr std::uint32_t kFirstAllWhole = (127u + 24) << kSignificandBits;
-constexpr std::uint32_t kPastQuickWhole = (127u + 46) << kSignificandBits;
-
 char* write_whole_quickly(char* out, std::uint32_t magnitude_bits, float magnitude) {
     if (magnitude_bits - kFirstAllWhole >= kPastQuickWhole - kFirstAllWhole) return nullptr;
     constexpr std::uint64_t kMillion = 1'000'000;
-    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
+    const std::uint64_t whole = whole_of(magnitude);
     const std::uint64_t half_gap = std::uint64_t{1}
                                    << ((magnitude_bits - kFirstAllWhole) >> kSignificandBits);
     const std::uint64_t past_million = whole % kMillion;
     if (std::min(past_million, kMillion - past_million) <= half_gap) return nullptr;
-    const int count = digit_count(whole);
-    StagedDigits staged;
-    copy_sixteen(out, stage_digits(staged, whole, count));
-    return out + count;
+    return write_whole(out, whole, digit_count(whole));
 }
 
 }  // namespace
