@@ -60,6 +60,13 @@ TEST(ShortestDecimal, WritesWhatToCharsWrites) {
         {45000000000.0f, "4.5e+10"},
         {1e-10f, "1e-10"},
         {1.5e-5f, "1.5e-05"},
+        // Exactly halfway between two nine-digit candidates: the even one.
+        {0.15820312f, "0.15820312"},
+        {0.33007812f, "0.33007812"},
+        // Nine digits of which the last ones are zeros; and beyond 2^126.
+        {0.25000003f, "0.25000003"},
+        {2.5e38f, "2.5e+38"},
+        {3.3e38f, "3.3e+38"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

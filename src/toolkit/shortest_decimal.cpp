@@ -73,82 +73,59 @@ constexpr int kSignificandBits = 23;
 constexpr std::uint32_t kSignificandMask = (1u << kSignificandBits) - 1;
 constexpr int kExponentBias = 127 + kSignificandBits;
 
-// A multiple of ten times the inverse of five modulo 2^32 is its tenth
-// turned one bit left, at most kMaxTenth; any other number gives more.
-constexpr std::uint32_t kInverseOfFive = 0xCCCC'CCCDu;
-constexpr std::uint32_t kMaxTenth = 0xFFFF'FFFFu / 10;
-
 struct ShortestDigits {
-    std::uint32_t digits;  // at most nine, without trailing zeros
+    std::uint32_t digits;  // at most nine, some of them zeros at the end
     int power;
 };
 
 // The shortest digits of a normal float whose significand bits are not all
-// zero, so that the floats either side are equally far, by Giulietti's
-// Schubfach method with Dragonbox's own powers of ten. For the float
-// c x 2^q, 10^k is the largest power of ten at most 2^q, the gap between
-// the floats: within the float's rounding interval lies at most one
-// multiple of 10^(k+1), which is then the answer, and at least one of the
-// two multiples of 10^k either side of the float, else the nearer. The
-// float and the interval's ends, in quarters and scaled by 10^-k, are
-// three products rounded to odd, which decide every comparison exactly.
-// Dragonbox jumps on which case holds, which a figure's digits decide and
-// no predictor can foresee; here every candidate is worked out and one is
-// chosen by masks, a quarter less time a figure. Every such float
-// gives Dragonbox's digits; all 2^31 of them were tried.
+// zero, so that the floats either side are equally far, by one product: for
+// the float c x 2^q, 10^k is the largest power of ten at most 2^q, the gap
+// between the floats, and the float over 10^(k+1) is a whole part of six to
+// eight digits and a fraction. Within the float's rounding interval lies at
+// most one multiple of 10^(k+1), the whole part or the next, which is then
+// the answer; else the multiple of 10^k nearest to the float, the whole part
+// and one digit more, is within it. Both come from the one product, with the
+// half gap in the same units, and one is chosen by masks: a figure's digits
+// decide which, and no predictor could foresee a jump on it. Every such
+// float gives Dragonbox's digits; all of them were tried.
 ShortestDigits shortest_of_evenly_spaced(std::uint32_t magnitude_bits) {
     using fmt::detail::dragonbox::umul128_upper64;
     const int binary_power = static_cast<int>(magnitude_bits >> kSignificandBits) - kExponentBias;
     const std::uint32_t significand =
         (magnitude_bits & kSignificandMask) | (1u << kSignificandBits);
-    // floor(binary_power x log10 2) and floor(-k x log2 10), exact in a float's range.
+    // floor(q x log10 2) and floor(-(k+1) x log2 10), exact in a float's range.
     const int power = (binary_power * 315653) >> 20;
-    const int scale = binary_power + ((-power * 1741647) >> 19) + 33;
+    const int scale = binary_power + (((-power - 1) * 1741647) >> 19) + 35;
     const std::uint64_t ten_to_minus_power =
-        fmt::detail::dragonbox::cache_accessor<float>::get_cached_power(-power);
-    const auto rounded_to_odd = [&](std::uint64_t quarters) {
-        const std::uint64_t product = umul128_upper64(ten_to_minus_power, quarters << scale);
-        return static_cast<std::uint32_t>((product >> 32) |
-                                          ((product & 0xFFFF'FFFFu) != 0 ? 1 : 0));
-    };
-    const std::uint64_t quarters = std::uint64_t{significand} << 2;
-    const std::uint32_t middle = rounded_to_odd(quarters);
-    const std::uint32_t low = rounded_to_odd(quarters - 2);
-    const std::uint32_t high = rounded_to_odd(quarters + 2);
-    // An odd significand leaves the interval's ends out.
-    const std::uint32_t open = significand & 1;
-    const std::uint32_t below = middle >> 2;
-    const std::uint32_t above = below + 1;
-    const std::uint32_t tens_below = 10 * (below / 10);
-    const std::uint32_t tens_above = tens_below + 10;
-    const std::uint32_t tens_below_in = low + open <= tens_below << 2 ? 1 : 0;
-    const std::uint32_t tens_above_in = (tens_above << 2) + open <= high ? 1 : 0;
-    const std::uint32_t below_in = low + open <= below << 2 ? 1 : 0;
-    const std::uint32_t above_in = (above << 2) + open <= high ? 1 : 0;
-    // Nearer below, or halfway with `below` even: one comparison, since an
-    // "or" of two would be compiled as a jump.
-    const std::uint32_t below_nearer = middle < (below << 2) + 2 + (~below & 1) ? 1 : 0;
-    const std::uint32_t units = above - (below_in & ((above_in ^ 1) | below_nearer));
-    // The multiple of ten, as tens.
-    const std::uint32_t tens = below / 10 + 1 - tens_below_in;
-    const std::uint32_t take_tens = tens_below_in ^ tens_above_in;
-    const std::uint32_t mask = 0 - take_tens;
-    ShortestDigits shortest = {(tens & mask) | (units & ~mask),
-                               power + static_cast<int>(take_tens)};
-    // More zeros at the end are rare among figures that are worked out.
-    for (;;) {
-        const std::uint32_t tenth = std::rotr(shortest.digits * kInverseOfFive, 1);
-        if (tenth > kMaxTenth) break;
-        shortest.digits = tenth;
-        ++shortest.power;
-    }
-    return shortest;
+        fmt::detail::dragonbox::cache_accessor<float>::get_cached_power(-power - 1);
+    constexpr int kFractionBits = 34;
+    constexpr std::uint64_t kOne = std::uint64_t{1} << kFractionBits;
+    const std::uint64_t product =
+        umul128_upper64(ten_to_minus_power, std::uint64_t{significand} << scale);
+    const std::uint64_t whole = product >> kFractionBits;
+    const std::uint64_t fraction = product & (kOne - 1);
+    // An even significand takes the interval's ends in.
+    const std::uint64_t half_gap = (ten_to_minus_power >> (65 - scale)) + (~significand & 1);
+    const std::uint64_t next_in = (fraction + half_gap) >> kFractionBits;
+    const std::uint64_t whole_in = half_gap > fraction ? 1 : 0;
+    // The digit after the whole part, nearest, a half (only 0.25 x 10 can
+    // be one exactly) going to the even 2.
+    const std::uint64_t digit =
+        ((fraction * 10 + kOne / 2) >> kFractionBits) - (fraction == kOne / 4 ? 1 : 0);
+    const std::uint64_t take_tens = next_in | whole_in;
+    const std::uint64_t mask = 0 - take_tens;
+    return {static_cast<std::uint32_t>(((whole + next_in) & mask) | ((whole * 10 + digit) & ~mask)),
+            power + static_cast<int>(take_tens)};
 }
 
-// Subnormals, and powers of two, whose float below is nearer than the one
-// above, are left to Dragonbox.
+// Subnormals, powers of two, whose float below is nearer than the one
+// above, and floats from 2^126, which need a power beyond the table, are
+// left to Dragonbox.
+constexpr std::uint32_t kPastTable = (127u + 126) << kSignificandBits;
 ShortestDigits shortest_digits(std::uint32_t magnitude_bits) {
-    if ((magnitude_bits & kSignificandMask) != 0 && magnitude_bits >> kSignificandBits != 0)
+    if ((magnitude_bits & kSignificandMask) != 0 && magnitude_bits >> kSignificandBits != 0 &&
+        magnitude_bits < kPastTable)
         return shortest_of_evenly_spaced(magnitude_bits);
     const auto shortest = fmt::detail::dragonbox::to_decimal(float_chars::float_of(magnitude_bits));
     return {shortest.significand, shortest.exponent};
@@ -170,19 +147,27 @@ int digit_count(std::uint64_t number) {
     return static_cast<int>(guess) + (number >= kDigitCountBounds[guess] ? 1 : 0);
 }
 
-// The digits of a number below 10^8 as eight characters in one 64-bit word,
-// the first digit in the lowest byte, all worked at once (the way fast
-// integer formatters do): the two halves of four digits, each half's pairs,
-// each pair's digits, dividing by 100 and by 10 through multiplications by
+// The digits of a number below 10^8 as eight bytes of one 64-bit word, the
+// first digit in the lowest byte, all worked at once (the way fast integer
+// formatters do): the two halves of four digits, each half's pairs, each
+// pair's digits, dividing by 100 and by 10 through multiplications by
 // reciprocals that are exact in these ranges.
-inline std::uint64_t eight_digit_characters(std::uint32_t number) {
+inline std::uint64_t eight_digits(std::uint32_t number) {
     const std::uint64_t halves =
         (number / 10000) | (static_cast<std::uint64_t>(number % 10000) << 32);
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000'007F'0000'007Fu;
     const std::uint64_t pairs = ((halves - 100 * hundreds) << 16) + hundreds;
     std::uint64_t digits = ((pairs * 103) >> 10) & 0x000F'000F'000F'000Fu;
-    digits += (pairs - 10 * digits) << 8;
-    return digits + 0x3030'3030'3030'3030u;
+    return digits + ((pairs - 10 * digits) << 8);
+}
+
+constexpr std::uint64_t kZeroCharacters = 0x3030'3030'3030'3030u;
+
+// How many zeros eight digits from eight_digits end with: the zero bytes
+// above the highest digit that is not zero, counted from the top bit, where
+// no digit reaches (a bit set at the bottom makes eight of none).
+inline int zeros_at_end(std::uint64_t digits) {
+    return (std::countl_zero((digits << 1) | 1) + 1) / 8;
 }
 
 // The characters of `word` from its lowest byte on, in one move.
@@ -200,25 +185,26 @@ inline void put_word(char* at, std::uint64_t word) {
 using StagedDigits = std::array<char, 40>;
 constexpr int kStagedEnd = 24;
 
-// The `count` digits of a number of at most nine digits, leading zeros and
-// all, ending at kStagedEnd in `staged`; returns where they start.
-inline const char* stage_digits(StagedDigits& staged, std::uint32_t number, int count) {
+// The nine digits of a number below 10^9, leading zeros and all, ending at
+// kStagedEnd in `staged`; returns how many zeros the number ends with.
+inline int stage_digits(StagedDigits& staged, std::uint32_t number) {
     constexpr std::uint32_t kEightDigits = 100'000'000;
+    const std::uint64_t last_eight = eight_digits(number % kEightDigits);
     staged[kStagedEnd - 9] = static_cast<char>('0' + number / kEightDigits);
-    put_word(staged.data() + kStagedEnd - 8, eight_digit_characters(number % kEightDigits));
+    put_word(staged.data() + kStagedEnd - 8, last_eight + kZeroCharacters);
     put_word(staged.data() + kStagedEnd, 0);
     put_word(staged.data() + kStagedEnd + 8, 0);
-    return staged.data() + kStagedEnd - count;
+    return zeros_at_end(last_eight);
 }
 
 // The same for a whole number below 10^16, whose digits beyond the ninth,
 // where it has them, are put before.
-inline const char* stage_digits(StagedDigits& staged, std::uint64_t number, int count) {
+inline void stage_whole(StagedDigits& staged, std::uint64_t number) {
     constexpr std::uint64_t kNineDigits = 1'000'000'000;
     if (number >= kNineDigits)
         put_word(staged.data() + kStagedEnd - 17,
-                 eight_digit_characters(static_cast<std::uint32_t>(number / kNineDigits)));
-    return stage_digits(staged, static_cast<std::uint32_t>(number % kNineDigits), count);
+                 eight_digits(static_cast<std::uint32_t>(number / kNineDigits)) + kZeroCharacters);
+    stage_digits(staged, static_cast<std::uint32_t>(number % kNineDigits));
 }
 
 // Fixed-size copies are single moves; the digits that matter are fewer, and
@@ -239,24 +225,27 @@ std::uint64_t whole_of(float magnitude) {
 // The `count` digits of a whole number below 10^16 that has that many.
 char* write_whole(char* out, std::uint64_t whole, int count) {
     StagedDigits staged;
-    copy_sixteen(out, stage_digits(staged, whole, count));
+    stage_whole(staged, whole);
+    copy_sixteen(out, staged.data() + kStagedEnd - count);
     return out + count;
 }
 
-// `digits` x 10^`power` (at most nine digits, no trailing zeros), the
+// `digits` x 10^`power` (at most nine digits, zeros at the end or not), the
 // shortest decimal of `magnitude`, in fixed or scientific notation,
 // whichever is shorter, fixed where they are as long; a whole number in
-// fixed notation is written with every digit of its exact value.
+// fixed notation is written with every digit of its exact value. The zeros
+// at the end are counted from the staged digits, not divided off one by one.
 char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
-    const int count = digit_count(digits);
-    const int lead = power + count - 1;  // the power of ten of the first digit
+    const int all = digit_count(digits);
+    const int lead = power + all - 1;  // the power of ten of the first digit
+    StagedDigits staged;
+    const int count = all - stage_digits(staged, digits);
+    const char* const first = staged.data() + kStagedEnd - all;
     // A float's exponent has two digits: "e+NN" or "e-NN".
     const int scientific_length = count + (count > 1 ? 1 : 0) + 4;
-    if (power >= 0 && lead + 1 <= scientific_length)
+    if (lead + 1 >= count && lead + 1 <= scientific_length)
         return write_whole(out, whole_of(magnitude), lead + 1);
-    StagedDigits staged;
-    const char* const first = stage_digits(staged, digits, count);
-    if (power < 0 && lead >= 0) {
+    if (lead + 1 < count && lead >= 0) {
         // The whole digits, the point, then the fraction's -power digits (eight at most).
         copy_sixteen(out, first);
         out[lead + 1] = '.';
