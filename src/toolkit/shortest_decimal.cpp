@@ -73,8 +73,12 @@ constexpr int kSignificandBits = 23;
 constexpr std::uint32_t kSignificandMask = (1u << kSignificandBits) - 1;
 constexpr int kExponentBias = 127 + kSignificandBits;
 
+// The shortest digits as the layout takes them: at most eight, some of them
+// zeros at the end, and where the float needs a ninth, that digit, which is
+// never a zero. `power` is that of the eighth.
 struct ShortestDigits {
-    std::uint32_t digits;  // at most nine, some of them zeros at the end
+    std::uint32_t leading;  // below 10^8
+    std::uint32_t last;     // 1 to 9 where there is a ninth digit, else 0
     int power;
 };
 
@@ -114,9 +118,8 @@ ShortestDigits shortest_of_evenly_spaced(std::uint32_t magnitude_bits) {
     const std::uint64_t digit =
         ((fraction * 10 + kOne / 2) >> kFractionBits) - (fraction == kOne / 4 ? 1 : 0);
     const std::uint64_t take_tens = next_in | whole_in;
-    const std::uint64_t mask = 0 - take_tens;
-    return {static_cast<std::uint32_t>(((whole + next_in) & mask) | ((whole * 10 + digit) & ~mask)),
-            power + static_cast<int>(take_tens)};
+    return {static_cast<std::uint32_t>(whole + next_in),
+            static_cast<std::uint32_t>(digit & (take_tens - 1)), power + 1};
 }
 
 // Subnormals, powers of two, whose float below is nearer than the one
@@ -128,7 +131,10 @@ ShortestDigits shortest_digits(std::uint32_t magnitude_bits) {
         magnitude_bits < kPastTable)
         return shortest_of_evenly_spaced(magnitude_bits);
     const auto shortest = fmt::detail::dragonbox::to_decimal(float_chars::float_of(magnitude_bits));
-    return {shortest.significand, shortest.exponent};
+    // Its digits come without zeros at the end.
+    constexpr std::uint32_t kEightDigits = 100'000'000;
+    if (shortest.significand < kEightDigits) return {shortest.significand, 0, shortest.exponent};
+    return {shortest.significand / 10, shortest.significand % 10, shortest.exponent + 1};
 }
 
 // The number of digits of a number below 10^15: from the bit length, a
@@ -150,15 +156,16 @@ int digit_count(std::uint64_t number) {
 // The digits of a number below 10^8 as eight bytes of one 64-bit word, the
 // first digit in the lowest byte, all worked at once (the way fast integer
 // formatters do): the two halves of four digits, each half's pairs, each
-// pair's digits, dividing by 100 and by 10 through multiplications by
-// reciprocals that are exact in these ranges.
+// pair's digits. Each step divides by a multiplication with a reciprocal
+// that is exact in its range, and then puts the remainder above the
+// quotient with one multiplication: x 2^n - q (d 2^n - 1) is r 2^n + q.
 inline std::uint64_t eight_digits(std::uint32_t number) {
-    const std::uint64_t halves =
-        (number / 10000) | (static_cast<std::uint64_t>(number % 10000) << 32);
+    const std::uint64_t high_half = (std::uint64_t{number} * 109'951'163) >> 40;
+    const std::uint64_t halves = (std::uint64_t{number} << 32) - high_half * ((10000ull << 32) - 1);
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000'007F'0000'007Fu;
-    const std::uint64_t pairs = ((halves - 100 * hundreds) << 16) + hundreds;
-    std::uint64_t digits = ((pairs * 103) >> 10) & 0x000F'000F'000F'000Fu;
-    return digits + ((pairs - 10 * digits) << 8);
+    const std::uint64_t pairs = (halves << 16) - hundreds * ((100u << 16) - 1);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F'000F'000F'000Fu;
+    return (pairs << 8) - tens * ((10u << 8) - 1);
 }
 
 constexpr std::uint64_t kZeroCharacters = 0x3030'3030'3030'3030u;
@@ -185,26 +192,24 @@ inline void put_word(char* at, std::uint64_t word) {
 using StagedDigits = std::array<char, 40>;
 constexpr int kStagedEnd = 24;
 
-// The nine digits of a number below 10^9, leading zeros and all, ending at
-// kStagedEnd in `staged`; returns how many zeros the number ends with.
-inline int stage_digits(StagedDigits& staged, std::uint32_t number) {
-    constexpr std::uint32_t kEightDigits = 100'000'000;
-    const std::uint64_t last_eight = eight_digits(number % kEightDigits);
-    staged[kStagedEnd - 9] = static_cast<char>('0' + number / kEightDigits);
-    put_word(staged.data() + kStagedEnd - 8, last_eight + kZeroCharacters);
-    put_word(staged.data() + kStagedEnd, 0);
-    put_word(staged.data() + kStagedEnd + 8, 0);
-    return zeros_at_end(last_eight);
+// The eight digits of a number below 10^8, leading zeros and all, ending at
+// `end` in `staged`, zeros after them; returns how many zeros the number
+// ends with.
+inline int stage_eight(StagedDigits& staged, int end, std::uint32_t number) {
+    const std::uint64_t digits = eight_digits(number);
+    put_word(staged.data() + end - 8, digits + kZeroCharacters);
+    put_word(staged.data() + end, 0);
+    put_word(staged.data() + end + 8, 0);
+    return zeros_at_end(digits);
 }
 
-// The same for a whole number below 10^16, whose digits beyond the ninth,
-// where it has them, are put before.
+// The digits of a whole number below 10^16, ending at kStagedEnd.
 inline void stage_whole(StagedDigits& staged, std::uint64_t number) {
-    constexpr std::uint64_t kNineDigits = 1'000'000'000;
-    if (number >= kNineDigits)
-        put_word(staged.data() + kStagedEnd - 17,
-                 eight_digits(static_cast<std::uint32_t>(number / kNineDigits)) + kZeroCharacters);
-    stage_digits(staged, static_cast<std::uint32_t>(number % kNineDigits));
+    constexpr std::uint64_t kEightDigits = 100'000'000;
+    if (number >= kEightDigits)
+        put_word(staged.data() + kStagedEnd - 16,
+                 eight_digits(static_cast<std::uint32_t>(number / kEightDigits)) + kZeroCharacters);
+    stage_eight(staged, kStagedEnd, static_cast<std::uint32_t>(number % kEightDigits));
 }
 
 // Fixed-size copies are single moves; the digits that matter are fewer, and
@@ -230,17 +235,19 @@ char* write_whole(char* out, std::uint64_t whole, int count) {
     return out + count;
 }
 
-// `digits` x 10^`power` (at most nine digits, zeros at the end or not), the
-// shortest decimal of `magnitude`, in fixed or scientific notation,
+// The shortest decimal of `magnitude` in fixed or scientific notation,
 // whichever is shorter, fixed where they are as long; a whole number in
 // fixed notation is written with every digit of its exact value. The zeros
-// at the end are counted from the staged digits, not divided off one by one.
-char* write_plain(char* out, std::uint32_t digits, int power, float magnitude) {
-    const int all = digit_count(digits);
-    const int lead = power + all - 1;  // the power of ten of the first digit
+// at the end of the leading digits are counted from their staged characters,
+// not divided off one by one.
+char* write_plain(char* out, ShortestDigits shortest, float magnitude) {
+    const int leading = digit_count(shortest.leading);
+    const int lead = shortest.power + leading - 1;  // the power of ten of the first digit
     StagedDigits staged;
-    const int count = all - stage_digits(staged, digits);
-    const char* const first = staged.data() + kStagedEnd - all;
+    const int zeros = stage_eight(staged, kStagedEnd - 1, shortest.leading);
+    staged[kStagedEnd - 1] = static_cast<char>('0' + shortest.last);
+    const int count = shortest.last != 0 ? leading + 1 : leading - zeros;
+    const char* const first = staged.data() + kStagedEnd - 1 - leading;
     // A float's exponent has two digits: "e+NN" or "e-NN".
     const int scientific_length = count + (count > 1 ? 1 : 0) + 4;
     if (lead + 1 >= count && lead + 1 <= scientific_length)
@@ -355,8 +362,7 @@ char* write_shortest_quickly(char* out, float value, char* (*otherwise)(char*, f
     if (char* const end = write_whole_quickly(out, magnitude_bits, magnitude)) return end;
     // The shortest digits that read back as the float, and of those the
     // nearest, without trailing zeros.
-    const ShortestDigits shortest = shortest_digits(magnitude_bits);
-    return write_plain(out, shortest.digits, shortest.power, magnitude);
+    return write_plain(out, shortest_digits(magnitude_bits), magnitude);
 }
 
 }  // namespace merivs
