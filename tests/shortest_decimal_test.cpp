@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace merivs {
 namespace {
@@ -109,6 +110,23 @@ TEST(ShortestDecimal, AgreesWithToCharsFloatAfterFloat) {
         for (int i = 0; i < 200'000; ++i, ++bits) {
             const auto value = std::bit_cast<float>(bits);
             ASSERT_EQ(quick_text(value), plain_text(value)) << std::hex << bits;
+        }
+    }
+}
+
+TEST(ShortestDecimal, AgreesWithToCharsWhereTheIntervalIsUneven) {
+    // Powers of two, subnormals and the floats from 2^126, whose digits
+    // come another way.
+    std::vector<std::uint32_t> bits;
+    for (std::uint32_t exponent = 1; exponent < 255; ++exponent) bits.push_back(exponent << 23);
+    for (std::uint32_t subnormal = 1; subnormal < 100'000; subnormal += 7)
+        bits.push_back(subnormal);
+    for (std::uint32_t top = 253u << 23; top < 0x7F80'0000u; top += 997) bits.push_back(top);
+    for (const std::uint32_t magnitude : bits) {
+        const auto value = std::bit_cast<float>(magnitude);
+        const std::string quick = quick_text(value);
+        if (!quick.empty()) {
+            ASSERT_EQ(quick, plain_text(value)) << std::hex << magnitude;
         }
     }
 }

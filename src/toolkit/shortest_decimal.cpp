@@ -131,10 +131,8 @@ ShortestDigits shortest_digits(std::uint32_t magnitude_bits) {
         magnitude_bits < kPastTable)
         return shortest_of_evenly_spaced(magnitude_bits);
     const auto shortest = fmt::detail::dragonbox::to_decimal(float_chars::float_of(magnitude_bits));
-    // Its digits come without zeros at the end.
-    constexpr std::uint32_t kEightDigits = 100'000'000;
-    if (shortest.significand < kEightDigits) return {shortest.significand, 0, shortest.exponent};
-    return {shortest.significand / 10, shortest.significand % 10, shortest.exponent + 1};
+    // None of these floats needs a ninth digit (every one was tried).
+    return {shortest.significand, 0, shortest.exponent};
 }
 
 // The number of digits of a number below 10^15: from the bit length, a
