@@ -25,8 +25,11 @@ same rounds, so that both builds are timed in one run on the same machine.
 
 The peers run under Node.js from bench/node_modules (`npm ci` in bench/).
 
-    /usr/bin/python3 bench/screening.py [--rows 1000000 10000000] [--rounds 3] [--binary build/merivs]
-                                        [--baseline OTHER/merivs]
+    /usr/bin/python3 bench/screening.py [--rows 1000000 10000000] [--rounds 3]
+                                        [--binary build-bench/merivs] [--baseline OTHER/merivs]
+
+The program is timed as it ships: the bench preset builds it as the package
+preset does (Release), which the Debian package holds.
 """
 
 import argparse
@@ -205,7 +208,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--rows", type=int, nargs="+", default=[1_000_000, 10_000_000])
     parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--binary", default="build/merivs")
+    parser.add_argument("--binary", default="build-bench/merivs")
     parser.add_argument("--pandas-rows", type=int, default=1_000_000,
                         help="pandas runs at the sizes up to this")
     parser.add_argument("--baseline", help="another build, timed on the plain tables too")
