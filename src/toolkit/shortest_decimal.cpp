@@ -74,11 +74,11 @@ constexpr std::uint32_t kSignificandMask = (1u << kSignificandBits) - 1;
 constexpr int kExponentBias = 127 + kSignificandBits;
 
 // The shortest digits as the layout takes them: at most eight, some of them
-// zeros at the end, and where the float needs a ninth, that digit, which is
-// never a zero. `power` is that of the eighth.
+// zeros at the end, and a ninth where the float needs one. `power` is that
+// of the eighth.
 struct ShortestDigits {
     std::uint32_t leading;  // below 10^8
-    std::uint32_t last;     // 1 to 9 where there is a ninth digit, else 0
+    std::uint32_t last;     // the ninth digit, or 0 where there is none
     int power;
 };
 
@@ -251,7 +251,7 @@ char* write_plain(char* out, ShortestDigits shortest, float magnitude) {
     if (lead + 1 >= count && lead + 1 <= scientific_length)
         return write_whole(out, whole_of(magnitude), lead + 1);
     if (lead + 1 < count && lead >= 0) {
-        // The whole digits, the point, then the fraction's -power digits (eight at most).
+        // The whole digits, the point, then the fraction's digits (eight at most).
         copy_sixteen(out, first);
         out[lead + 1] = '.';
         copy_eight(out + lead + 2, first + lead + 1);
@@ -358,8 +358,7 @@ char* write_shortest_quickly(char* out, float value, char* (*otherwise)(char*, f
     out += bits >> 31;
     const float magnitude = float_chars::float_of(magnitude_bits);
     if (char* const end = write_whole_quickly(out, magnitude_bits, magnitude)) return end;
-    // The shortest digits that read back as the float, and of those the
-    // nearest, without trailing zeros.
+    // The shortest digits that read back as the float, and of those the nearest.
     return write_plain(out, shortest_digits(magnitude_bits), magnitude);
 }
 
