@@ -64,7 +64,7 @@ TEST(ShortestDecimal, WritesWhatToCharsWrites) {
         // Exactly halfway between two nine-digit candidates: the even one.
         {0.15820312f, "0.15820312"},
         {0.33007812f, "0.33007812"},
-        // Nine digits of which the last ones are zeros; and beyond 2^126.
+        // Zeros among the digits, not at their end; and floats from 2^126.
         {0.25000003f, "0.25000003"},
         {2.5e38f, "2.5e+38"},
         {3.3e38f, "3.3e+38"},
@@ -114,7 +114,7 @@ TEST(ShortestDecimal, AgreesWithToCharsFloatAfterFloat) {
     }
 }
 
-TEST(ShortestDecimal, AgreesWithToCharsWhereTheIntervalIsUneven) {
+TEST(ShortestDecimal, AgreesWithToCharsOnTheFloatsLeftToDragonbox) {
     // Powers of two, subnormals and the floats from 2^126, whose digits
     // come another way.
     std::vector<std::uint32_t> bits;
