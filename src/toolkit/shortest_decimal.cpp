@@ -83,7 +83,8 @@ struct ShortestDigits {
 };
 
 // The shortest digits of a normal float whose significand bits are not all
-// zero, so that the floats either side are equally far, by one product: for
+// zero, so that the floats either side are equally far, by one product, as
+// Zverovich's zmij finds a float's (a Schubfach method, Giulietti's): for
 // the float c x 2^q, 10^k is the largest power of ten at most 2^q, the gap
 // between the floats, and the float over 10^(k+1) is a whole part of six to
 // eight digits and a fraction. Within the float's rounding interval lies at
