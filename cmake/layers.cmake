@@ -17,6 +17,16 @@ set(MERIVS_LAYER_LINKS_platform toolkit)
 set(MERIVS_LAYER_LINKS_batch analysis reports toolkit)
 set(MERIVS_LAYER_LINKS_shell reports analysis toolkit)
 
+# Headers a layer may not include although its arrows reach them. The
+# calculation's layer is shared by every edition, batch mode and the browser
+# included, and draws nothing: the toolkit's console, screen and key headers
+# are closed to it. The file store's port is open (an analysis is kept in a file).
+set(MERIVS_LAYER_REFUSES_analysis
+  toolkit/color_pair.h toolkit/console.h toolkit/devices.h toolkit/highlight_bar.h toolkit/keys.h
+  toolkit/line_editor.h toolkit/notice_panel.h toolkit/panel.h toolkit/printer_stream.h
+  toolkit/read_field.h toolkit/screen.h toolkit/user_colors.h toolkit/viewer.h)
+set(MERIVS_LAYERS_WITH_REFUSALS analysis)
+
 # merivs_layer(<layer>) makes the library merivs_<layer> from
 # src/<layer>/*.cpp, linking the layers its arrows name (made first).
 function(merivs_layer layer)
@@ -45,9 +55,18 @@ file(GLOB_RECURSE MERIVS_CHECKED_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
   ${PROJECT_SOURCE_DIR}/web/*.cpp ${PROJECT_SOURCE_DIR}/web/*.h)
 set(MERIVS_INCLUDE_STAMP ${CMAKE_BINARY_DIR}/includes_checked.stamp)
+# The refusals as one argument: "layer:header,header|layer:header".
+set(MERIVS_REFUSALS "")
+foreach(layer ${MERIVS_LAYERS_WITH_REFUSALS})
+  string(JOIN "," headers ${MERIVS_LAYER_REFUSES_${layer}})
+  list(APPEND MERIVS_REFUSALS "${layer}:${headers}")
+endforeach()
+string(JOIN "|" MERIVS_REFUSALS ${MERIVS_REFUSALS})
 add_custom_command(OUTPUT ${MERIVS_INCLUDE_STAMP}
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${MERIVS_INCLUDE_STAMP}
+    -DREFUSALS=${MERIVS_REFUSALS}
     -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake ${MERIVS_CHECKED_SOURCES}
-  COMMENT "Checking that no include climbs out with .." VERBATIM)
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake ${PROJECT_SOURCE_DIR}/cmake/layers.cmake
+    ${MERIVS_CHECKED_SOURCES}
+  COMMENT "Checking that no include climbs out with .. or reaches a header its layer refuses" VERBATIM)
 add_custom_target(merivs_include_check DEPENDS ${MERIVS_INCLUDE_STAMP})

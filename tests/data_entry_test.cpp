@@ -1,4 +1,4 @@
-#include "analysis/data_entry.h"
+#include "shell/data_entry.h"
 
 #include <gtest/gtest.h>
 

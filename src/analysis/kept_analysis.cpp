@@ -2,20 +2,10 @@
 
 #include "analysis/analysis_file_writer.h"
 #include "analysis/growth.h"
-#include "toolkit/console.h"
 #include "toolkit/cp437.h"
-#include "toolkit/devices.h"
-#include "toolkit/failure.h"
-#include "toolkit/notice_panel.h"
-#include "toolkit/printable_text.h"
+#include "toolkit/file_store_port.h"
 
 namespace merivs {
-
-namespace {
-
-constexpr std::string_view kFooter = "ANALYSIS FILE";
-
-}  // namespace
 
 AnalysisFile read_kept_analysis(std::string_view text) {
     if (text.size() > kAnalysisFileLimit) throw InputError(0, "larger than 1 MiB");
@@ -79,19 +69,6 @@ void write_analysis(FileStore& files, KeptAnalysis& kept, const ReportTitles& ti
     }
     files.replace_by_renaming(kept.path, analysis_file_text(*kept.typed, written));
     kept.titles = std::move(written);
-}
-
-bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept,
-                   const ReportTitles& titles) {
-    if (!kept.typed) return false;
-    try {
-        write_analysis(console.files(), kept, titles);
-    } catch (const Failure& failure) {
-        show_notice_panel(console, colors,
-                          printable_text(kept.path) + " is not saved: " + failure.what(), kFooter);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace merivs

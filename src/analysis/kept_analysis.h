@@ -11,9 +11,7 @@
 
 namespace merivs {
 
-class Console;
 class FileStore;
-struct UserColors;
 
 // An analysis kept in a file the user named: read when the program starts,
 // written whole after each confirmed entry and each completed set of
@@ -52,15 +50,9 @@ std::string analysis_download_name(std::string_view company_name);
 // Writes the kept figures and the screens' `titles` to the kept file, whole
 // or not at all (FileStore::replace_by_renaming), and keeps those titles. A
 // title the screens show as they got it is written as the file had it, so
-// its characters beyond the report's character set stay. A failure is shown
-// in a notice panel and the record in memory stays as it is. Nothing is
-// written while there are no figures to write. True when the file holds the
-// analysis.
-bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept,
-                   const ReportTitles& titles);
-// The same writing without a screen: a failure is thrown (Failure), for a
-// caller that shows it its own way. Nothing is written while there are no
-// figures to write.
+// its characters beyond the report's character set stay. A failure is thrown
+// (Failure) and the record in memory stays as it is. Nothing is written
+// while there are no figures to write.
 void write_analysis(FileStore& files, KeptAnalysis& kept, const ReportTitles& titles);
 
 }  // namespace merivs

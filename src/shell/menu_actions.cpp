@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/data_entry.h"
 #include "reports/report_menu.h"
 #include "shell/app.h"
 #include "shell/colors.h"
+#include "shell/data_entry.h"
 #include "shell/menu.h"
+#include "shell/save_panel.h"
 #include "toolkit/viewer.h"
 
 namespace merivs {

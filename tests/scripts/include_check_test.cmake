@@ -1,7 +1,9 @@
 # cmake -DCHECK=<check_includes.cmake> -DWORK_DIR=<folder> -P include_check_test.cmake
-# The include check over two small trees: one whose includes all go by a
-# layer's name passes; in the other, every include that climbs out with ".."
-# under src/ or web/ is named with its file and line, and nothing else is.
+# The include check over small trees: one whose includes all go by a layer's
+# name passes; in another, every include that climbs out with ".." under src/
+# or web/ is named with its file and line, and nothing else is; in a third, a
+# header closed to a layer is named where that layer includes it, and only
+# there.
 file(REMOVE_RECURSE ${WORK_DIR})
 
 function(write_tree root)
@@ -13,8 +15,10 @@ function(write_tree root)
   file(WRITE ${root}/tests/disk_report_test.cpp "#include \"../src/reports/disk_report.h\"\n")
 endfunction()
 
+set(refusals "analysis:toolkit/console.h,toolkit/screen.h")
+
 function(run_check root result_var output_var)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${root} -P ${CHECK}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${root} -DREFUSALS=${refusals} -P ${CHECK}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   set(${result_var} ${result} PARENT_SCOPE)
   set(${output_var} "${output}" PARENT_SCOPE)
@@ -47,5 +51,28 @@ foreach(innocent "web/main.cpp:3:" "tests/")
   string(FIND "${output}" "${innocent}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "The refusal names ${innocent}, which does not climb out:\n${output}")
+  endif()
+endforeach()
+
+set(root ${WORK_DIR}/refused)
+write_tree(${root})
+file(WRITE ${root}/src/analysis/growth.cpp
+  "#include \"analysis/growth.h\"\n#include \"toolkit/figure_text.h\"\n#include \"toolkit/screen.h\"\n")
+file(WRITE ${root}/src/analysis/growth.h "#pragma once\n#include \"toolkit/console.h\"\n")
+run_check(${root} result output)
+if(result EQUAL 0)
+  message(FATAL_ERROR "Headers closed to the analysis layer were let through")
+endif()
+foreach(place "src/analysis/growth.cpp:3:" "src/analysis/growth.h:2:")
+  string(FIND "${output}" "${place}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "The refusal does not name ${place}:\n${output}")
+  endif()
+endforeach()
+# The reports layer may include the console; another header is open to analysis.
+foreach(innocent "src/reports/" "src/analysis/growth.cpp:2:")
+  string(FIND "${output}" "${innocent}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "The refusal names ${innocent}, which is allowed:\n${output}")
   endif()
 endforeach()

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file store is a port of its own, apart from the screen's, so that the
+// calculation's layer can keep an analysis in a file without seeing a screen.
+
+namespace merivs {
+
+// A file found by FileStore::find: `name` as its folder holds it, `path` to read it by.
+struct FoundFile {
+    std::string name;
+    std::string path;
+};
+
+// The files the program reads and writes. Names are the user's and the
+// program's own; failures are thrown as merivs::Failure with the message
+// the user is shown ("File not found", "Permission denied", "Disk full", ...).
+class FileStore {
+  public:
+    static constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+    // What happens to the old bytes beyond the new contents.
+    enum class Tail { kCut, kKeep };
+
+    virtual ~FileStore() = default;
+    // The regular, non-hidden file whose name equals `name`
+    // ignoring case. A name with a folder part ('/', '\\'), a drive (':')
+    // or a wildcard ('*', '?') is never found. The working folder is
+    // searched first; an implementation may search further folders after it.
+    virtual std::optional<FoundFile> find(std::string_view name) = 0;
+    // The file's bytes from `offset` on, at most `limit` of them; none at or
+    // past its end. A file read in pieces takes memory for one piece only.
+    virtual std::string read_at(const std::string& path, std::uint64_t offset,
+                                std::size_t limit) = 0;
+    // The file's bytes from its start, at most `limit` of them.
+    std::string read(const std::string& path, std::size_t limit = kWhole) {
+        return read_at(path, 0, limit);
+    }
+    using Contents = std::function<std::string()>;
+
+    // Gives the file `name` (in the working folder, or a path) new contents,
+    // whole or not at all: after a failure an old file holds its old bytes
+    // and a new one is gone. The file is opened, or created, before
+    // `make_contents` is asked for the bytes, so a name that cannot be
+    // written fails before that work is done.
+    virtual void replace_with(const std::string& name, const Contents& make_contents,
+                              Tail tail) = 0;
+    void replace(const std::string& name, std::string_view contents, Tail tail = Tail::kCut) {
+        replace_with(
+            name, [contents] { return std::string(contents); }, tail);
+    }
+    // Gives the file `name` new contents by writing them to a new file
+    // beside it and renaming that over it: at every moment `name` holds its
+    // old bytes or all of the new ones, and a failure leaves no new file
+    // behind. A file that exists keeps its permissions.
+    virtual void replace_by_renaming(const std::string& name, std::string_view contents) = 0;
+};
+
+}  // namespace merivs
