@@ -77,6 +77,11 @@ char separator_named(std::string_view name) {
     throw InputError("--separator takes \",\", \";\" or tab, not \"" + std::string(name) + "\"");
 }
 
+char decimal_named(std::string_view name) {
+    if (name == "." || name == ",") return name[0];
+    throw InputError("--decimal takes \".\" or \",\", not \"" + std::string(name) + "\"");
+}
+
 bool ends_in_csv(std::string_view name) {
     constexpr std::string_view kCsv = ".csv";
     if (name.size() < kCsv.size()) return false;
@@ -124,6 +129,12 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
             options.jobs = jobs_named(*jobs);
         } else if (const auto separator = value_of(i, "--separator", "a separator")) {
             options.separator = separator_named(*separator);
+        } else if (const auto decimal = value_of(i, "--decimal", "a decimal mark")) {
+            const char mark = decimal_named(*decimal);
+            if (options.decimal)
+                throw InputError("--decimal is given twice: \"" + std::string(1, *options.decimal) +
+                                 "\" and \"" + std::string(1, mark) + "\"");
+            options.decimal = mark;
         } else if (const auto setting = value_of(i, "--set", "NAME=FIGURE")) {
             options.scenario.push_back(setting_named(*setting));
         } else if (const auto target = value_of(i, "--target", "a growth rate")) {
@@ -143,6 +154,10 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
     if (options.inputs.empty())
         throw InputError("--batch needs at least one file (- for standard input)");
     if (standard_inputs > 1) throw InputError("standard input (-) can be read only once");
+    if (options.separator == ',' && options.decimal == ',')
+        throw InputError(
+            "--decimal , does not go with --separator ,: a comma there separates the cells or "
+            "groups thousands, and the decimal mark is the point");
     if (options.crlf && !options.format->takes_crlf)
         throw InputError("--crlf goes with --format " +
                          batch_format_list(&BatchFormat::takes_crlf, " or "));

@@ -51,6 +51,8 @@ struct BatchOptions {
     bool keep_going = false;
     // The tables' separator, ',' ';' or '\t'; none to find it from each header.
     std::optional<char> separator;
+    // The tables' decimal mark, '.' or ','; none to find it from each table's figures.
+    std::optional<char> decimal;
     // Pointing into the arguments parsed.
     BatchInputNames inputs;
 };

@@ -105,6 +105,8 @@ struct Table {
     std::size_t input = 0;
     std::optional<TableInput> rows;
     std::shared_ptr<const std::vector<std::size_t>> extra_slots;  // made for the second pass
+    // Whether what its header says of its columns has been said.
+    bool noticed = false;
 };
 
 // A table opened ahead of the pass that reads its rows, or why it could not be.
@@ -249,7 +251,8 @@ OpenedTable Batch::open_table(std::size_t input) const {
     opened.table = std::make_unique<Table>();
     opened.table->input = input;
     try {
-        opened.table->rows.emplace(files_, std::string(name_of(input)), options_.separator);
+        opened.table->rows.emplace(files_, std::string(name_of(input)), options_.separator,
+                                   options_.decimal);
     } catch (const InputError& error) {
         opened.table.reset();
         opened.error = error;
@@ -305,16 +308,27 @@ Batch::Made Batch::make(Task& task) {
                 continue;
             }
             task.start(Task::Kind::kRows, input);
-            task.layout = table_->rows->layout();
             task.extra_slots = table_->extra_slots;
+            if (!checking_ && !table_->noticed) {
+                // Said once, with the table's first rows or in their place.
+                table_->noticed = true;
+                const std::string notice = close_names_notice(*table_->rows->layout());
+                if (!notice.empty())
+                    task.err = "merivs: " + shown_input(name_of(input), 0) + ": " + notice + "\n";
+            }
             try {
-                if (table_->rows->next(task.bytes, task.first_line, sizes_.row_bytes_per_share)) {
+                const bool more =
+                    table_->rows->next(task.bytes, task.first_line, sizes_.row_bytes_per_share);
+                task.layout = table_->rows->layout();
+                if (more) {
                     reserve_output(task, task.bytes.size() * sizes_.output_per_row_byte);
                     // Rows that come slowly are written as they come.
                     return table_->rows->paused() ? Made::kTaskThenHandOn : Made::kTask;
                 }
                 table_.reset();
-                continue;
+                if (task.err.empty()) continue;
+                task.bytes.clear();
+                return Made::kTask;
             } catch (const InputError& error) {
                 clear_row_item(task);
                 refuse(task, input, error);

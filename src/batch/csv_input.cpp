@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "analysis/figure_fields.h"
 #include "analysis/figure_limits.h"
 #include "batch/csv_columns.h"
 #include "batch/csv_records.h"
+#include "batch/table_dialect.h"
 #include "batch/table_figure.h"
 
 namespace merivs {
@@ -32,8 +38,6 @@ struct Column {
 using Kind = Column::Kind;
 
 constexpr int kMaxCategories = static_cast<int>(kCountLimit);
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
 // The scalar fields that are inputs, in their order: each row reads these.
 constexpr auto kScalarInputs = [] {
@@ -46,6 +50,13 @@ constexpr auto kScalarInputs = [] {
     return inputs;
 }();
 
+// Whether a cell has more than blanks; most say so at their first byte.
+bool has_text(std::string_view cell) {
+    for (const char c : cell)
+        if (c != ' ' && c != '\t') return true;
+    return false;
+}
+
 [[noreturn]] void fail(int line, const std::string& message) {
     throw InputError(line, message);
 }
@@ -54,152 +65,192 @@ std::string quoted(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
-// A header cell as it is matched: blanks around it dropped, in lower case.
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// What joins the words of a column's name: "Debt B", "debt-b" and "DEBT_B" are one name.
+bool joins_words(char c) {
+    return c == ' ' || c == '\t' || c == '_' || c == '-' || c == '.';
+}
+
+// A header cell as it is matched: in lower case, without what joins its words.
 std::string match_key(std::string_view cell) {
-    std::string key(trim_blanks(cell));
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
-
-// The column a header cell names, if it is one of the CSV output's.
-std::optional<Column> column_named(std::string_view name) {
-    for (std::size_t i = 0; i < kTitleFields.size(); ++i)
-        if (name == kTitleFields[i].key) return Column{Kind::kTitle, i, 0};
-    for (std::size_t i = 0; i < kScalarFields.size(); ++i) {
-        if (name != kScalarFields[i].name) continue;
-        if (!kScalarFields[i].input()) return Column{};
-        return Column{Kind::kScalar, i, 0};
-    }
-    if (name == csv_columns::kFile || name == csv_columns::kCategoryCount ||
-        name == csv_columns::kError)
-        return Column{};
-    for (std::string_view other : csv_columns::kExplainedBase)
-        if (name == other) return Column{};
-    for (std::string_view other : csv_columns::kExplainedTail)
-        if (name == other) return Column{};
-    // name_x for a category x from a to j.
-    if (name.size() < 3 || name[name.size() - 2] != '_') return std::nullopt;
-    const int category = name.back() - 'a' + 1;
-    if (category < 1 || category > kMaxCategories) return std::nullopt;
-    const std::string_view stem = name.substr(0, name.size() - 2);
-    for (const CategoryField& field : kCategoryFields) {
-        if (stem != field.name) continue;
-        if (&field == &kDebtField) return Column{Kind::kDebt, 0, category};
-        if (&field == &kInterestRateField) return Column{Kind::kInterestRate, 0, category};
-        return Column{};
-    }
-    for (std::string_view other : csv_columns::kExplainedCategory)
-        if (stem == other) return Column{};
-    return std::nullopt;
-}
-
-// Whether a cell has more than blanks; most say so at their first byte.
-bool has_text(std::string_view cell) {
+    std::string key;
+    key.reserve(cell.size());
     for (const char c : cell)
-        if (c != ' ' && c != '\t') return true;
-    return false;
+        if (!joins_words(c)) key += lower(c);
+    return key;
 }
 
 std::string letter_column(std::string_view name, int category) {
     return category_column(name, {category, category_letter(category)});
 }
 
-// "debt_A" .. "debt_J" and "interest_rate_A" .. "interest_rate_J", made once.
-struct InputColumns {
+// Every column the header may name, by its match key, and the inputs and
+// titles by their names as well, for a name that comes close to one.
+struct KnownColumns {
+    std::unordered_map<std::string, Column> by_key;
+    std::vector<std::pair<std::string, std::string>> close_to;  // match key, name
+    // "debt_A" .. "debt_J" and "interest_rate_A" .. "interest_rate_J".
     std::array<std::string, kMaxCategories + 1> debts;
     std::array<std::string, kMaxCategories + 1> rates;
 };
 
-const InputColumns& input_columns() {
-    static const InputColumns names = [] {
-        InputColumns table;
+const KnownColumns& known_columns() {
+    static const KnownColumns known = [] {
+        KnownColumns table;
+        const auto add = [&table](std::string_view name, Column column, bool an_input) {
+            std::string key = match_key(name);
+            if (an_input) table.close_to.emplace_back(key, name);
+            table.by_key.emplace(std::move(key), column);
+        };
+        for (std::size_t i = 0; i < kTitleFields.size(); ++i)
+            add(kTitleFields[i].key, Column{Kind::kTitle, i, 0}, true);
+        for (std::size_t i = 0; i < kScalarFields.size(); ++i) {
+            const bool input = kScalarFields[i].input();
+            add(kScalarFields[i].name, input ? Column{Kind::kScalar, i, 0} : Column{}, input);
+        }
+        for (std::string_view name :
+             {csv_columns::kFile, csv_columns::kCategoryCount, csv_columns::kError})
+            add(name, Column{}, false);
+        for (std::string_view name : csv_columns::kExplainedBase) add(name, Column{}, false);
+        for (std::string_view name : csv_columns::kExplainedTail) add(name, Column{}, false);
         for (int c = 1; c <= kMaxCategories; ++c) {
-            table.debts[static_cast<std::size_t>(c)] = letter_column(kDebtField.name, c);
-            table.rates[static_cast<std::size_t>(c)] = letter_column(kInterestRateField.name, c);
+            const auto index = static_cast<std::size_t>(c);
+            table.debts[index] = letter_column(kDebtField.name, c);
+            table.rates[index] = letter_column(kInterestRateField.name, c);
+            for (const CategoryField& field : kCategoryFields) {
+                Column column;
+                if (&field == &kDebtField) column = Column{Kind::kDebt, 0, c};
+                if (&field == &kInterestRateField) column = Column{Kind::kInterestRate, 0, c};
+                add(letter_column(field.name, c), column, column.kind != Kind::kPassedOver);
+            }
+            for (std::string_view stem : csv_columns::kExplainedCategory)
+                add(letter_column(stem, c), Column{}, false);
         }
         return table;
     }();
-    return names;
+    return known;
 }
 
 const std::string& input_column(const CategoryField& field, int category) {
-    const InputColumns& names = input_columns();
-    return (&field == &kDebtField ? names.debts : names.rates)[static_cast<std::size_t>(category)];
+    const KnownColumns& known = known_columns();
+    return (&field == &kDebtField ? known.debts : known.rates)[static_cast<std::size_t>(category)];
 }
 
-// The header's cells split at `separator`, its byte order mark dropped.
-std::vector<std::string_view> header_cells(std::string& header, char separator) {
-    if (header.starts_with(kByteOrderMark)) header.erase(0, kByteOrderMark.size());
-    std::vector<std::string_view> cells;
-    std::size_t pos = 0;
-    split_record(header, pos, separator, cells, 1);
-    return cells;
+// The column a header cell names, if it is one of the CSV output's.
+std::optional<Column> column_named(std::string_view cell) {
+    const KnownColumns& known = known_columns();
+    const auto found = known.by_key.find(match_key(cell));
+    if (found == known.by_key.end()) return std::nullopt;
+    return found->second;
 }
 
-// How many of the header's names are the program's own when it is split
-// at `separator`; -1 when it cannot be split so.
-int known_names(std::string_view header, char separator) {
-    std::string text(header);
-    try {
-        int known = 0;
-        for (std::string_view cell : header_cells(text, separator))
-            known += column_named(match_key(cell)).has_value();
-        return known;
-    } catch (const InputError&) {
-        return -1;
+bool known_name(std::string_view cell) {
+    return column_named(cell).has_value();
+}
+
+// A debt or interest rate column of a category past the tenth, "debt_K" on:
+// a letter after what joins the words of one of those names.
+bool beyond_last_category(std::string_view name) {
+    if (name.size() < 2 || !joins_words(name[name.size() - 2])) return false;
+    const char letter = lower(name.back());
+    if (letter <= category_letter(kMaxCategories) + ('a' - 'A') || letter > 'z') return false;
+    const std::string stem = match_key(name.substr(0, name.size() - 2));
+    return stem == match_key(kDebtField.name) || stem == match_key(kInterestRateField.name);
+}
+
+// The characters of a name as a set, for ruling out most names at once.
+std::uint64_t character_set(std::string_view text) {
+    std::uint64_t set = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        set |= std::uint64_t{1} << (byte >= 'a' && byte <= 'z'   ? byte - 'a'
+                                    : byte >= '0' && byte <= '9' ? 26 + byte - '0'
+                                                                 : 63);
     }
+    return set;
 }
 
-char detect_separator(std::string_view header) {
-    char best = kSeparators[0];
-    int most = -1;
-    for (const char separator : kSeparators) {
-        const int known = known_names(header, separator);
-        if (known > most) {
-            most = known;
-            best = separator;
+// Whether `a` becomes `b` by at most two letters added, dropped or changed.
+bool within_two_edits(std::string_view a, std::string_view b) {
+    constexpr std::size_t kMost = 2;
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.size() - a.size() > kMost) return false;
+    // Each edit brings at most one character that the other lacks.
+    const std::uint64_t in_a = character_set(a);
+    const std::uint64_t in_b = character_set(b);
+    if (std::popcount(in_a & ~in_b) > static_cast<int>(kMost) ||
+        std::popcount(in_b & ~in_a) > static_cast<int>(kMost))
+        return false;
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        std::size_t least = row[0];
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+            least = std::min(least, row[j]);
         }
+        if (least > kMost) return false;
     }
-    return best;
+    return row[b.size()] <= kMost;
+}
+
+// The input or title a name not known comes within two letters of, among
+// those the header has not named.
+std::optional<std::string_view> close_name(std::string_view name,
+                                           const std::unordered_set<std::string>& named) {
+    const std::string key = match_key(name);
+    for (const auto& [known_key, known_name] : known_columns().close_to)
+        if (!named.contains(known_key) && within_two_edits(key, known_key)) return known_name;
+    return std::nullopt;
 }
 
 }  // namespace
 
 CsvLayout read_csv_header(std::string_view header, std::optional<char> separator) {
     CsvLayout layout;
-    layout.separator = separator ? *separator : detect_separator(header);
+    layout.dialect.separator = separator ? *separator : detect_separator(header, known_name);
     std::string text(header);
-    const std::vector<std::string_view> cells = header_cells(text, layout.separator);
+    const std::vector<std::string_view> cells = header_cells(text, layout.dialect.separator);
     // Where each title and input was found, 0 while it is not (1-based).
     std::array<std::size_t, kTitleFields.size()> title_at{};
     std::array<std::size_t, kScalarFields.size()> scalar_at{};
     std::array<std::size_t, kMaxCategories + 1> debt_at{};
     std::array<std::size_t, kMaxCategories + 1> rate_at{};
-    std::vector<std::size_t> extra_at;
+    // The table's own columns by name, and where each is (1-based).
+    std::unordered_map<std::string_view, std::size_t> extra_at;
+    // The match keys of the known columns named.
+    std::unordered_set<std::string> named;
     if (std::all_of(cells.begin(), cells.end(),
                     [](std::string_view cell) { return trim_blanks(cell).empty(); }))
         fail(1, "the header row is empty");
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const std::string_view name = trim_blanks(cells[i]);
-        const std::string key = match_key(name);
-        std::optional<Column> column = column_named(key);
+        std::optional<Column> column = column_named(name);
         std::size_t* seen = nullptr;
         if (name.empty()) {
             column = Column{Kind::kUnnamed, 0, 0};
             layout.unnamed_cells.push_back(i);
         } else if (!column) {
-            const auto repeated =
-                std::find(layout.extra_names.begin(), layout.extra_names.end(), name);
-            if (repeated != layout.extra_names.end())
+            if (beyond_last_category(name))
+                fail(1, "column " + quoted(name) +
+                            ": a table has at most ten debt categories, A to J");
+            const auto [repeated, first] = extra_at.emplace(name, i + 1);
+            if (!first)
                 fail(1, "column " + quoted(name) + " is given twice (columns " +
-                            std::to_string(extra_at[static_cast<std::size_t>(
-                                repeated - layout.extra_names.begin())]) +
-                            " and " + std::to_string(i + 1) + ")");
+                            std::to_string(repeated->second) + " and " + std::to_string(i + 1) +
+                            ")");
             column = Column{Kind::kExtra, layout.extra_names.size(), 0};
             layout.extra_names.emplace_back(name);
-            extra_at.push_back(i + 1);
             layout.extra_cells.push_back(i);
+        } else if (column->kind != Kind::kPassedOver) {
+            named.insert(match_key(name));
         }
         switch (column->kind) {
             case Kind::kTitle:
@@ -246,8 +297,8 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
                 missing += layout.extra_names[i];
             }
         }
-        if (!separator && layout.separator != ',')
-            missing += " (read with " + std::string(separator_name(layout.separator)) +
+        if (!separator && layout.dialect.separator != ',')
+            missing += " (read with " + std::string(separator_name(layout.dialect.separator)) +
                        " as the separator)";
         fail(1, missing);
     }
@@ -264,12 +315,44 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
                  "column " + quoted(debt) + " without " + quoted(input_column(kDebtField, c - 1)));
         layout.categories = c;
     }
+    for (const std::string& name : layout.extra_names)
+        if (const auto close = close_name(name, named))
+            layout.close_names.emplace_back(name, *close);
     const auto cell = [](std::size_t at) { return at == 0 ? CsvLayout::kNoCell : at - 1; };
     std::transform(title_at.begin(), title_at.end(), layout.title_cells.begin(), cell);
     std::transform(scalar_at.begin(), scalar_at.end(), layout.scalar_cells.begin(), cell);
     std::transform(debt_at.begin(), debt_at.end(), layout.debt_cells.begin(), cell);
     std::transform(rate_at.begin(), rate_at.end(), layout.rate_cells.begin(), cell);
     return layout;
+}
+
+std::vector<FigureColumn> figure_columns(const CsvLayout& layout) {
+    std::vector<FigureColumn> columns;
+    for (const std::size_t i : kScalarInputs)
+        columns.push_back({layout.scalar_cells[i], kScalarFields[i].role});
+    for (int c = 1; c <= layout.categories; ++c) {
+        const auto index = static_cast<std::size_t>(c);
+        columns.push_back({layout.debt_cells[index], kDebtField.role});
+        columns.push_back({layout.rate_cells[index], kInterestRateField.role});
+    }
+    std::sort(columns.begin(), columns.end(),
+              [](const FigureColumn& a, const FigureColumn& b) { return a.cell < b.cell; });
+    return columns;
+}
+
+std::string close_names_notice(const CsvLayout& layout) {
+    const auto& close = layout.close_names;
+    if (close.empty()) return {};
+    std::string names;
+    std::string meant;
+    for (std::size_t i = 0; i < close.size(); ++i) {
+        const std::string_view joint = i == 0 ? "" : i + 1 == close.size() ? " and " : ", ";
+        names += std::string(joint) + quoted(close[i].first);
+        meant += std::string(joint) + quoted(close[i].second);
+    }
+    if (close.size() == 1)
+        return "column " + names + " is not one of the analysis's; did you mean " + meant + "?";
+    return "columns " + names + " are not the analysis's; did you mean " + meant + "?";
 }
 
 void clear_csv_row(const CsvLayout& layout, CsvRow& into) {
@@ -319,7 +402,7 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
             const ScalarField& field = kScalarFields[i];
             cell = layout.scalar_cells[i];
             analysis.data.*field.member =
-                table_figure(field.name, field.role, cells[cell], layout.separator, line);
+                table_figure(field.name, field.role, cells[cell], layout.dialect, line);
         }
     } catch (const InputError& error) {
         throw in_column(error);
@@ -353,16 +436,15 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
             letter_column(kDebtField.name, 1) + ": no figure; a row has 1 to 10 debt categories",
             static_cast<int>(layout.debt_cells[1] + 1));
     analysis.data.set_category_count(static_cast<float>(count));
-    const InputColumns& names = input_columns();
+    const KnownColumns& names = known_columns();
     try {
         for (const Category c : analysis.data.categories()) {
             cell = layout.debt_cells[c.index()];
             analysis.data.debt[c.index()] = table_figure(names.debts[c.index()], kDebtField.role,
-                                                         cells[cell], layout.separator, line);
+                                                         cells[cell], layout.dialect, line);
             cell = layout.rate_cells[c.index()];
-            analysis.data.interest_rate[c.index()] =
-                table_figure(names.rates[c.index()], kInterestRateField.role, cells[cell],
-                             layout.separator, line);
+            analysis.data.interest_rate[c.index()] = table_figure(
+                names.rates[c.index()], kInterestRateField.role, cells[cell], layout.dialect, line);
         }
     } catch (const InputError& error) {
         throw in_column(error);

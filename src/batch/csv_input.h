@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_file.h"
 #include "analysis/figure_fields.h"
 #include "analysis/figure_limits.h"
 #include "analysis/report_titles.h"
+#include "batch/table_dialect.h"
 
 namespace merivs {
 
@@ -31,19 +33,32 @@ struct CsvLayout {
     std::vector<std::size_t> unnamed_cells;
     // The categories the header has columns for, A onwards.
     int categories = 0;
-    char separator = ',';
+    // Its separator and decimal mark.
+    TableDialect dialect;
     // The names of the table's own columns, as the header gives them, and where each is.
     std::vector<std::string> extra_names;
     std::vector<std::size_t> extra_cells;
+    // Those of them within two letters of an input or title the header
+    // does not name, and that name.
+    std::vector<std::pair<std::string, std::string>> close_names;
 };
 
 // Reads the header row (without its line end): the CSV output's own column
-// names in any order and any case, blanks around them ignored; the result
-// columns are passed over and any other name is the table's own. The
-// separator is `separator` when given, else the one of comma, semicolon
-// and tab that splits the header into the most of these names. Throws
-// InputError on line 1 for a repeated or missing column.
+// names in any order, case, blanks, "_", "-" and "." ignored ("Debt B" is
+// debt_B); the result columns are passed over and any other name is the
+// table's own. The separator is `separator` when given, else the one of
+// comma, semicolon and tab that splits the header into the most of these
+// names; the decimal mark is left to the table (table_dialect). Throws
+// InputError on line 1 for a repeated or missing column, or one of a
+// category past the tenth.
 CsvLayout read_csv_header(std::string_view header, std::optional<char> separator);
+
+// The cells a row's figures are in, left to right.
+std::vector<FigureColumn> figure_columns(const CsvLayout& layout);
+
+// One line naming the table's own columns that come close to an input or a
+// title, and those names; empty where none does.
+std::string close_names_notice(const CsvLayout& layout);
 
 // One row: the analysis, and the cells of the table's own columns.
 struct CsvRow {

@@ -19,10 +19,15 @@ namespace merivs {
 class TableInput {
   public:
     // Opens `name` and reads its header, whose cells are split at
-    // `separator` or at the one it uses (read_csv_header). Throws
+    // `separator` or at the one it uses (read_csv_header). Its decimal mark
+    // is `decimal` when given, else the one its figures show: over the
+    // whole table, read ahead to the first figure that shows it, where it
+    // can be read again; else from the rows as they come. Throws
     // InputError when it cannot be read or its header is missing or bad.
-    TableInput(ByteInputs& files, const std::string& name, std::optional<char> separator);
+    TableInput(ByteInputs& files, const std::string& name, std::optional<char> separator,
+               std::optional<char> decimal);
 
+    // How the rows next gave last are read, or, before, the header's.
     // Shared with the shares of rows, which may outlive the table.
     const std::shared_ptr<const CsvLayout>& layout() const { return layout_; }
     // Whether it can be opened again for a second reading.
@@ -36,9 +41,17 @@ class TableInput {
     bool paused() const { return records_.paused(); }
 
   private:
+    // The rows just read looked at for the decimal mark, while a table read
+    // as it comes has not shown it.
+    void look_for_decimal(const std::string& rows, int first_line);
+
     std::unique_ptr<ByteInput> source_;
     CsvRecords records_;
     std::shared_ptr<const CsvLayout> layout_;
+    // Looking for the decimal mark of a table read as it comes, and the
+    // layout for the rows after those that showed it.
+    std::optional<DecimalFinder> finder_;
+    std::shared_ptr<const CsvLayout> layout_after_;
 };
 
 // The rows of one share, read one at a time into an analysis.
