@@ -292,6 +292,11 @@ TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
         {{"--input", "xml", "a"}, "--input takes auto, analysis or csv, not \"xml\""},
         {{"--separator", "|", "a"}, "--separator takes \",\", \";\" or tab, not \"|\""},
         {{"a", "--separator"}, "--separator needs a separator"},
+        {{"--decimal", ";", "a"}, "--decimal takes \".\" or \",\", not \";\""},
+        {{"--decimal", ".", "a", "--decimal=,"}, "--decimal is given twice: \".\" and \",\""},
+        {{"--decimal=,", "--separator", ",", "a"},
+         "--decimal , does not go with --separator ,: a comma there separates the cells or "
+         "groups thousands, and the decimal mark is the point"},
     };
     for (const auto& c : cases) {
         const BatchRun batch = run(c.args, {});

@@ -185,6 +185,22 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
          "t.csv:2:6: ebit: \"2.480.75,25\" is not a figure; with \";\" as the separator a figure "
          "has a decimal comma with \".\" grouping thousands in threes (\"1.234.567,50\"), or a "
          "decimal point with \",\" grouping them (\"1,234,567.50\")"},
+        // One decimal mark in a table, shown by its figures or given.
+        {semicolons(kHeader) + "1000;0,34;40;60;1000;150;100;0,05;;;;\n" +
+             "1000;0.34;40;60;1000;150;100;0,05;;;;\n",
+         "t.csv:3:2: tax_rate: \"0.34\" has a decimal point, but \"0,34\" on line 2, column 2 "
+         "has a decimal comma; a table has one decimal mark (--decimal . or , gives it)"},
+        {semicolons(kHeader) + "1000;34%;40;60;1000;1,900;100;5%;;;;\n",
+         "t.csv:2:6: ebit: \"1,900\" reads with a decimal point or a decimal comma, and no figure "
+         "in the table shows which the table has; give it with --decimal . or --decimal ,"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",debt_K,interest_rate_K\n",
+         "t.csv:1: column \"debt_K\": a table has at most ten debt categories, A to J"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",Interest Rate Z\n",
+         "t.csv:1: column \"Interest Rate Z\": a table has at most ten debt categories, A to J"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",Debt-A\n",
+         "t.csv:1: column \"Debt-A\" is given twice (columns 7 and 13)"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",ticker,ticker\n",
+         "t.csv:1: column \"ticker\" is given twice (columns 13 and 14)"},
         {kHeader + "1000,1.5,40,60,1000,150,100,0.05,,,,\n",
          "t.csv:2:2: tax_rate: 1.5 is above 1; a rate is a decimal fraction (0.35 for 35 per "
          "cent)"},
@@ -243,6 +259,100 @@ TEST(BatchTable, StandardInputIsWrittenAsItComesAndABadRowEndsTheRun) {
     const BatchRun header = run({"--format", "json", "--input", "csv", "-"}, {{"-", "ebit\n"}});
     EXPECT_EQ(header.status, 2);
     EXPECT_EQ(header.out, "");
+}
+
+// The ebit cell of each row of a CSV output.
+std::vector<std::string> ebits(const std::string& csv) {
+    std::string text = csv;
+    std::vector<std::string> column;
+    std::vector<std::string_view> cells;
+    std::size_t at = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        split_record(text, pos, ',', cells, 1);
+        if (column.empty() && at == 0)
+            at = static_cast<std::size_t>(std::find(cells.begin(), cells.end(), "ebit") -
+                                          cells.begin());
+        column.emplace_back(cells.at(at));
+    }
+    column.erase(column.begin());
+    return column;
+}
+
+TEST(BatchTable, ATableHasOneDecimalMarkFromItsFiguresOrGiven) {
+    // "1,900" is decided by the decimal comma a row after it shows.
+    const std::string later = semicolons(kHeader) + "1000;34%;40;60;1000;1,900;100;5%;;;;\n" +
+                              "1000;34%;40;60;1000;150;100;0,05;;;;\n";
+    const BatchRun file = run({"--format", "csv", "t.csv"}, {{"t.csv", later}});
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(ebits(file.out), (std::vector<std::string>{"1.9", "150"}));
+    EXPECT_EQ(run({"--format", "csv", "--decimal", ",", "t.csv"}, {{"t.csv", later}}).out,
+              file.out);
+    const BatchRun point = run({"--format", "csv", "--decimal=.", "t.csv"}, {{"t.csv", later}});
+    EXPECT_EQ(point.status, 2);
+    EXPECT_EQ(point.err,
+              "t.csv:3:8: interest_rate_A: \"0,05\" has a decimal comma, but --decimal . gives the "
+              "table a decimal point\n");
+
+    // Read as it comes, a table is not read ahead: the mark must be shown
+    // before a figure that reads either way.
+    const std::vector<std::string> streamed{"--format", "csv", "--input", "csv", "-"};
+    const BatchRun stream = run(streamed, {{"-", later}});
+    EXPECT_EQ(stream.status, 2);
+    EXPECT_EQ(stream.err,
+              "standard input:2:6: ebit: \"1,900\" reads with a decimal point or a decimal comma, "
+              "and no figure before it shows which the table has; give it with --decimal . or "
+              "--decimal ,\n");
+    const std::string earlier = semicolons(kHeader) + "1000;34%;40;60;1000;150;100;0,05;;;;\n" +
+                                "1000;34%;40;60;1000;1,900;100;5%;;;;\n" +
+                                "1000;34%;40;60;1000;1.900;100;5%;;;;\n";
+    const BatchRun shown = run(streamed, {{"-", earlier}});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(ebits(shown.out), (std::vector<std::string>{"150", "1.9", "1900"}));
+
+    // A figure alone that reads either way, read as --decimal says.
+    const std::string alone =
+        "equity\ttax_rate\tdividends\tearnings_after_dividends\t"
+        "beginning_assets\tebit\tdebt_A\tinterest_rate_A\n"
+        "1000\t34%\t40\t60\t1000\t1,900\t100\t5%\n";
+    for (const auto& [decimal, ebit] : {std::pair{",", "1.9"}, std::pair{".", "1900"}}) {
+        const BatchRun given =
+            run({"--format", "csv", "--decimal", decimal, "t.csv"}, {{"t.csv", alone}});
+        ASSERT_EQ(given.status, 0) << given.err;
+        EXPECT_EQ(ebits(given.out), std::vector<std::string>{ebit});
+    }
+    // With comma separators the decimal mark is the point.
+    const BatchRun comma = run({"--decimal", ",", "t.csv"}, {{"t.csv", kHeader + kOneCategory}});
+    EXPECT_EQ(comma.status, 2);
+    EXPECT_EQ(comma.err,
+              "t.csv:1: --decimal , does not go with \",\" as the separator: a comma there "
+              "separates the cells or groups thousands, and the decimal mark is the point\n");
+}
+
+TEST(BatchTable, ColumnNamesMatchWithoutCaseBlanksOrJoiningMarks) {
+    const std::string header =
+        "Company Name,EQUITY,Tax Rate,dividends,Earnings-After-Dividends,beginning.assets,Ebit,"
+        "Debt A,interest rate a,debt-b,INTEREST_RATE_B,debt_c,interest_rate_c,subtitel,ticker\n";
+    const std::string row = "Acme,1000,0.34,40,60,1000,150,100,0.05,200,0.06,300,0.07,x,ACM\n";
+    const std::string file = "company_name = Acme\n" + kThreeCategoryFile;
+    for (const char* jobs : {"1", "3"}) {
+        const BatchRun table = run({"--jobs", jobs, "t.csv"}, {{"t.csv", header + row + row}});
+        ASSERT_EQ(table.status, 0) << table.err;
+        const BatchRun single = run({"a.txt", "a.txt"}, {{"a.txt", file}});
+        EXPECT_EQ(table.out, single.out);
+        // Said once for the table, after every name matched.
+        EXPECT_EQ(table.err,
+                  "merivs: t.csv: column \"subtitel\" is not one of the analysis's; did you mean "
+                  "\"subtitle\"?\n");
+    }
+    // A name close to one the header has is a column of the table's own.
+    const BatchRun two = run({"--input", "csv", "-"},
+                             {{"-",
+                               "equty,tax_rat,ebit,dividends,earnings_after_dividends,"
+                               "beginning_assets,Debt A,Interest_Rate_A,equity,"
+                               "tax_rate\n" +
+                                   std::string("1,0.3,150,40,60,1000,100,0.05,1000,0.3\n")}});
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(two.err, "");
 }
 
 TEST(BatchTable, AnOverflowingRowKeepsItsPlaceWithNoResults) {

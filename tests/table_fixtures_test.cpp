@@ -68,7 +68,7 @@ TEST(TableFixtures, EachExportGivesTheFiguresOfTheSameAnalyses) {
     const auto expected = figures_of(files.out);
     for (const char* name :
          {"spreadsheet-export.csv", "european-export.csv", "unicode-text-export.txt",
-          "vendor-table.csv", "blank-rows.csv", "titles-any-script.csv"}) {
+          "vendor-table.csv", "blank-rows.csv", "titles-any-script.csv", "us-text-export.txt"}) {
         SCOPED_TRACE(name);
         const BatchRun table = run({"--format", "csv"}, name);
         ASSERT_EQ(table.status, 0) << table.err;
@@ -82,6 +82,37 @@ TEST(TableFixtures, EachExportGivesTheFiguresOfTheSameAnalyses) {
     const BatchRun forced = run({"--format", "csv", "--separator", ","}, "european-export.csv");
     EXPECT_EQ(forced.status, 2);
     EXPECT_TRUE(forced.err.starts_with("european-export.csv:1: equity, tax_rate,")) << forced.err;
+}
+
+// Tables separated by ";" or tabs whose figures have decimal points, read
+// with them throughout: "1.250" beside "1.25" or "0.100" is not 1250.
+TEST(TableFixtures, DecimalPointsBesideSemicolonsOrTabsHoldForTheWholeTable) {
+    const struct {
+        const char* table;
+        std::string analysis;
+        int rows;
+    } cases[] = {
+        {"swiss-points.csv",
+         "equity = 1000\ntax_rate = 0.25\ndividends = 1.25\nearnings_after_dividends = 60\n"
+         "beginning_assets = 1600\nebit = 240\ndebt = 600\ninterest_rate = 0.05\n",
+         2},
+        {"unicode-points.txt",
+         "equity = 1000\ntax_rate = 0.1\ndividends = 40\nearnings_after_dividends = 60\n"
+         "beginning_assets = 1000\nebit = 150\ndebt = 2.5\ninterest_rate = 0.05\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const BatchRun file = testing::run_batch_in_memory({"--format", "csv", "firm.txt"},
+                                                           {{"firm.txt", c.analysis}});
+        ASSERT_EQ(file.status, 0) << file.err;
+        const BatchRun table = run({"--format", "csv"}, c.table);
+        ASSERT_EQ(table.status, 0) << table.err;
+        const auto rows = figures_of(table.out);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.rows) + 1);
+        for (std::size_t row = 1; row < rows.size(); ++row)
+            EXPECT_EQ(rows[row], figures_of(file.out).at(1));
+    }
 }
 
 TEST(TableFixtures, TheTablesOwnColumnsAreCarriedThrough) {
