@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/csv_input.h"
 #include "toolkit/byte_streams.h"
 
 namespace {
@@ -57,6 +58,17 @@ void BM_BatchOneFile(benchmark::State& state, const char* format, bool explain) 
     Discarded err;
     for (auto _ : state) benchmark::DoNotOptimize(run_batch(args, files, out, err, ""));
 }
+
+// A table's header with a million columns of its own beside the inputs,
+// its separator found from it: each name is looked up once.
+void BM_TableHeaderOfAMillionColumns(benchmark::State& state) {
+    std::string header =
+        "equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,debt_A,"
+        "interest_rate_A";
+    for (int column = 0; column < 1'000'000; ++column) header += ",own_" + std::to_string(column);
+    for (auto _ : state) benchmark::DoNotOptimize(read_csv_header(header, std::nullopt));
+}
+BENCHMARK(BM_TableHeaderOfAMillionColumns)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_BatchOneFile, listing, "listing", false);
 BENCHMARK_CAPTURE(BM_BatchOneFile, listing_explained, "listing", true);

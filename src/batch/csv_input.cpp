@@ -74,24 +74,69 @@ bool joins_words(char c) {
     return c == ' ' || c == '\t' || c == '_' || c == '-' || c == '.';
 }
 
-// A header cell as it is matched: in lower case, without what joins its words.
+// A header cell as it is matched: in lower case, without what joins its
+// words. Held in place, since every cell of a header is matched; a key
+// longer than its room is no known name's, nor close to one.
+class MatchKey {
+  public:
+    static constexpr std::size_t kRoom = 32;
+    explicit MatchKey(std::string_view cell) {
+        for (const char c : cell) {
+            if (joins_words(c)) continue;
+            if (size_ == kRoom) {
+                too_long_ = true;
+                return;
+            }
+            key_[size_++] = lower(c);
+        }
+    }
+    bool too_long() const { return too_long_; }
+    std::string_view view() const { return {key_.data(), size_}; }
+
+  private:
+    std::array<char, kRoom> key_{};
+    std::size_t size_ = 0;
+    bool too_long_ = false;
+};
+
 std::string match_key(std::string_view cell) {
-    std::string key;
-    key.reserve(cell.size());
-    for (const char c : cell)
-        if (!joins_words(c)) key += lower(c);
-    return key;
+    return std::string(MatchKey(cell).view());
 }
+
+// Looks a match key up without making a string of it.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+        return std::hash<std::string_view>{}(key);
+    }
+};
 
 std::string letter_column(std::string_view name, int category) {
     return category_column(name, {category, category_letter(category)});
 }
 
+// The characters of a name as a set, for ruling out most names at once.
+std::uint64_t character_set(std::string_view text) {
+    std::uint64_t set = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        set |= std::uint64_t{1} << (byte >= 'a' && byte <= 'z'   ? byte - 'a'
+                                    : byte >= '0' && byte <= '9' ? 26 + byte - '0'
+                                                                 : 63);
+    }
+    return set;
+}
+
 // Every column the header may name, by its match key, and the inputs and
 // titles by their names as well, for a name that comes close to one.
 struct KnownColumns {
-    std::unordered_map<std::string, Column> by_key;
-    std::vector<std::pair<std::string, std::string>> close_to;  // match key, name
+    std::unordered_map<std::string, Column, KeyHash, std::equal_to<>> by_key;
+    struct Close {
+        std::string key;
+        std::string_view name;
+        std::uint64_t characters;  // character_set of the key
+    };
+    std::vector<Close> close_to;
     // "debt_A" .. "debt_J" and "interest_rate_A" .. "interest_rate_J".
     std::array<std::string, kMaxCategories + 1> debts;
     std::array<std::string, kMaxCategories + 1> rates;
@@ -102,7 +147,7 @@ const KnownColumns& known_columns() {
         KnownColumns table;
         const auto add = [&table](std::string_view name, Column column, bool an_input) {
             std::string key = match_key(name);
-            if (an_input) table.close_to.emplace_back(key, name);
+            if (an_input) table.close_to.push_back({key, name, character_set(key)});
             table.by_key.emplace(std::move(key), column);
         };
         for (std::size_t i = 0; i < kTitleFields.size(); ++i)
@@ -142,7 +187,9 @@ const std::string& input_column(const CategoryField& field, int category) {
 // The column a header cell names, if it is one of the CSV output's.
 std::optional<Column> column_named(std::string_view cell) {
     const KnownColumns& known = known_columns();
-    const auto found = known.by_key.find(match_key(cell));
+    const MatchKey key(cell);
+    if (key.too_long()) return std::nullopt;
+    const auto found = known.by_key.find(key.view());
     if (found == known.by_key.end()) return std::nullopt;
     return found->second;
 }
@@ -161,26 +208,14 @@ bool beyond_last_category(std::string_view name) {
     return stem == match_key(kDebtField.name) || stem == match_key(kInterestRateField.name);
 }
 
-// The characters of a name as a set, for ruling out most names at once.
-std::uint64_t character_set(std::string_view text) {
-    std::uint64_t set = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        set |= std::uint64_t{1} << (byte >= 'a' && byte <= 'z'   ? byte - 'a'
-                                    : byte >= '0' && byte <= '9' ? 26 + byte - '0'
-                                                                 : 63);
-    }
-    return set;
-}
-
-// Whether `a` becomes `b` by at most two letters added, dropped or changed.
-bool within_two_edits(std::string_view a, std::string_view b) {
+// Whether `a` becomes `b` by at most two letters added, dropped or
+// changed; `in_a` and `in_b` are their character sets.
+bool within_two_edits(std::string_view a, std::uint64_t in_a, std::string_view b,
+                      std::uint64_t in_b) {
     constexpr std::size_t kMost = 2;
     if (a.size() > b.size()) std::swap(a, b);
     if (b.size() - a.size() > kMost) return false;
     // Each edit brings at most one character that the other lacks.
-    const std::uint64_t in_a = character_set(a);
-    const std::uint64_t in_b = character_set(b);
     if (std::popcount(in_a & ~in_b) > static_cast<int>(kMost) ||
         std::popcount(in_b & ~in_a) > static_cast<int>(kMost))
         return false;
@@ -205,9 +240,13 @@ bool within_two_edits(std::string_view a, std::string_view b) {
 // those the header has not named.
 std::optional<std::string_view> close_name(std::string_view name,
                                            const std::unordered_set<std::string>& named) {
-    const std::string key = match_key(name);
-    for (const auto& [known_key, known_name] : known_columns().close_to)
-        if (!named.contains(known_key) && within_two_edits(key, known_key)) return known_name;
+    const MatchKey key(name);
+    if (key.too_long()) return std::nullopt;
+    const std::uint64_t characters = character_set(key.view());
+    for (const KnownColumns::Close& known : known_columns().close_to)
+        if (within_two_edits(key.view(), characters, known.key, known.characters) &&
+            !named.contains(known.key))
+            return known.name;
     return std::nullopt;
 }
 
@@ -225,6 +264,7 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
     std::array<std::size_t, kMaxCategories + 1> rate_at{};
     // The table's own columns by name, and where each is (1-based).
     std::unordered_map<std::string_view, std::size_t> extra_at;
+    extra_at.reserve(cells.size());
     // The match keys of the known columns named.
     std::unordered_set<std::string> named;
     if (std::all_of(cells.begin(), cells.end(),
