@@ -16,7 +16,8 @@ std::string batch_synopsis() {
            "] [--crlf]\n"
            "                      [--explain] [--target G] [--sensitivity]\n"
            "                      [--set NAME=FIGURE]... [--jobs N] [--keep-going]\n"
-           "                      [--input auto|analysis|csv] [--separator ,|;|tab] FILE...\n";
+           "                      [--input auto|analysis|csv] [--separator ,|;|tab]\n"
+           "                      [--decimal .|,] FILE...\n";
 }
 
 std::string batch_help() {
@@ -50,6 +51,8 @@ std::string batch_help() {
         "                    auto: tables when their names end in .csv)\n"
         "  --separator S     the tables' separator: , ; or tab (default: the one that\n"
         "                    splits each header into the most known names)\n"
+        "  --decimal M       the decimal mark of ; and tab tables: . or , (default: the\n"
+        "                    one each table's figures show)\n"
         "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n";
     return help;
 }
