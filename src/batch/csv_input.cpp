@@ -250,6 +250,79 @@ std::optional<std::string_view> close_name(std::string_view name,
     return std::nullopt;
 }
 
+// Where the header has each title and input, 0 while it has not (1-based).
+struct ColumnsFound {
+    std::array<std::size_t, kTitleFields.size()> titles{};
+    std::array<std::size_t, kScalarFields.size()> scalars{};
+    std::array<std::size_t, kMaxCategories + 1> debts{};
+    std::array<std::size_t, kMaxCategories + 1> rates{};
+
+    // Where `column` is to be noted; null for one that is not an input or title.
+    std::size_t* at(const Column& column) {
+        switch (column.kind) {
+            case Kind::kTitle:
+                return &titles[column.field];
+            case Kind::kScalar:
+                return &scalars[column.field];
+            case Kind::kDebt:
+                return &debts[static_cast<std::size_t>(column.category)];
+            case Kind::kInterestRate:
+                return &rates[static_cast<std::size_t>(column.category)];
+            case Kind::kPassedOver:
+            case Kind::kUnnamed:
+            case Kind::kExtra:
+                break;
+        }
+        return nullptr;
+    }
+};
+
+// Every missing input at once, beside the names that went unused, so that
+// a misspelt name is plain to see.
+void require_inputs(const ColumnsFound& found, const CsvLayout& layout, bool separator_given) {
+    std::string missing;
+    const auto add_missing = [&missing](std::string_view name) {
+        if (!missing.empty()) missing += ", ";
+        missing += name;
+    };
+    for (std::size_t i = 0; i < kScalarFields.size(); ++i)
+        if (kScalarFields[i].input() && found.scalars[i] == 0) add_missing(kScalarFields[i].name);
+    if (found.debts[1] == 0) add_missing(input_column(kDebtField, 1));
+    if (found.rates[1] == 0) add_missing(input_column(kInterestRateField, 1));
+    if (missing.empty()) return;
+    missing += " missing";
+    if (!layout.extra_names.empty()) {
+        missing += "; columns not used: ";
+        for (std::size_t i = 0; i < layout.extra_names.size(); ++i) {
+            if (i > 0) missing += ", ";
+            missing += layout.extra_names[i];
+        }
+    }
+    if (!separator_given && layout.dialect.separator != ',')
+        missing += " (read with " + std::string(separator_name(layout.dialect.separator)) +
+                   " as the separator)";
+    fail(1, missing);
+}
+
+// The categories the header has both columns of, from A without a gap.
+int header_categories(const ColumnsFound& found) {
+    int categories = 0;
+    for (int c = 1; c <= kMaxCategories; ++c) {
+        const auto index = static_cast<std::size_t>(c);
+        const std::string& debt = input_column(kDebtField, c);
+        const std::string& rate = input_column(kInterestRateField, c);
+        if ((found.debts[index] == 0) != (found.rates[index] == 0))
+            fail(1, "column " + quoted(found.debts[index] ? debt : rate) + " without " +
+                        quoted(found.debts[index] ? rate : debt));
+        if (found.debts[index] == 0) continue;
+        if (categories != c - 1)
+            fail(1,
+                 "column " + quoted(debt) + " without " + quoted(input_column(kDebtField, c - 1)));
+        categories = c;
+    }
+    return categories;
+}
+
 }  // namespace
 
 CsvLayout read_csv_header(std::string_view header, std::optional<char> separator) {
@@ -257,11 +330,7 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
     layout.dialect.separator = separator ? *separator : detect_separator(header, known_name);
     std::string text(header);
     const std::vector<std::string_view> cells = header_cells(text, layout.dialect.separator);
-    // Where each title and input was found, 0 while it is not (1-based).
-    std::array<std::size_t, kTitleFields.size()> title_at{};
-    std::array<std::size_t, kScalarFields.size()> scalar_at{};
-    std::array<std::size_t, kMaxCategories + 1> debt_at{};
-    std::array<std::size_t, kMaxCategories + 1> rate_at{};
+    ColumnsFound found;
     // The table's own columns by name, and where each is (1-based).
     std::unordered_map<std::string_view, std::size_t> extra_at;
     extra_at.reserve(cells.size());
@@ -273,7 +342,6 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const std::string_view name = trim_blanks(cells[i]);
         std::optional<Column> column = column_named(name);
-        std::size_t* seen = nullptr;
         if (name.empty()) {
             column = Column{Kind::kUnnamed, 0, 0};
             layout.unnamed_cells.push_back(i);
@@ -292,77 +360,23 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
         } else if (column->kind != Kind::kPassedOver) {
             named.insert(match_key(name));
         }
-        switch (column->kind) {
-            case Kind::kTitle:
-                seen = &title_at[column->field];
-                break;
-            case Kind::kScalar:
-                seen = &scalar_at[column->field];
-                break;
-            case Kind::kDebt:
-                seen = &debt_at[static_cast<std::size_t>(column->category)];
-                break;
-            case Kind::kInterestRate:
-                seen = &rate_at[static_cast<std::size_t>(column->category)];
-                break;
-            case Kind::kPassedOver:
-            case Kind::kUnnamed:
-            case Kind::kExtra:
-                break;
-        }
+        std::size_t* const seen = found.at(*column);
         if (seen && *seen != 0)
             fail(1, "column " + quoted(name) + " is given twice (columns " + std::to_string(*seen) +
                         " and " + std::to_string(i + 1) + ")");
         if (seen) *seen = i + 1;
     }
     layout.columns = cells.size();
-
-    // Every missing input at once, beside the names that went unused, so
-    // that a misspelt name is plain to see.
-    std::string missing;
-    const auto add_missing = [&missing](std::string_view name) {
-        if (!missing.empty()) missing += ", ";
-        missing += name;
-    };
-    for (std::size_t i = 0; i < kScalarFields.size(); ++i)
-        if (kScalarFields[i].input() && scalar_at[i] == 0) add_missing(kScalarFields[i].name);
-    if (debt_at[1] == 0) add_missing(input_column(kDebtField, 1));
-    if (rate_at[1] == 0) add_missing(input_column(kInterestRateField, 1));
-    if (!missing.empty()) {
-        missing += " missing";
-        if (!layout.extra_names.empty()) {
-            missing += "; columns not used: ";
-            for (std::size_t i = 0; i < layout.extra_names.size(); ++i) {
-                if (i > 0) missing += ", ";
-                missing += layout.extra_names[i];
-            }
-        }
-        if (!separator && layout.dialect.separator != ',')
-            missing += " (read with " + std::string(separator_name(layout.dialect.separator)) +
-                       " as the separator)";
-        fail(1, missing);
-    }
-    for (int c = 1; c <= kMaxCategories; ++c) {
-        const auto index = static_cast<std::size_t>(c);
-        const std::string& debt = input_column(kDebtField, c);
-        const std::string& rate = input_column(kInterestRateField, c);
-        if ((debt_at[index] == 0) != (rate_at[index] == 0))
-            fail(1, "column " + quoted(debt_at[index] ? debt : rate) + " without " +
-                        quoted(debt_at[index] ? rate : debt));
-        if (debt_at[index] == 0) continue;
-        if (layout.categories != c - 1)
-            fail(1,
-                 "column " + quoted(debt) + " without " + quoted(input_column(kDebtField, c - 1)));
-        layout.categories = c;
-    }
+    require_inputs(found, layout, separator.has_value());
+    layout.categories = header_categories(found);
     for (const std::string& name : layout.extra_names)
         if (const auto close = close_name(name, named))
             layout.close_names.emplace_back(name, *close);
     const auto cell = [](std::size_t at) { return at == 0 ? CsvLayout::kNoCell : at - 1; };
-    std::transform(title_at.begin(), title_at.end(), layout.title_cells.begin(), cell);
-    std::transform(scalar_at.begin(), scalar_at.end(), layout.scalar_cells.begin(), cell);
-    std::transform(debt_at.begin(), debt_at.end(), layout.debt_cells.begin(), cell);
-    std::transform(rate_at.begin(), rate_at.end(), layout.rate_cells.begin(), cell);
+    std::transform(found.titles.begin(), found.titles.end(), layout.title_cells.begin(), cell);
+    std::transform(found.scalars.begin(), found.scalars.end(), layout.scalar_cells.begin(), cell);
+    std::transform(found.debts.begin(), found.debts.end(), layout.debt_cells.begin(), cell);
+    std::transform(found.rates.begin(), found.rates.end(), layout.rate_cells.begin(), cell);
     return layout;
 }
 
