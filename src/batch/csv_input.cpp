@@ -323,6 +323,34 @@ int header_categories(const ColumnsFound& found) {
     return categories;
 }
 
+// The names of a header's own columns, each where it first is: a table
+// of slots in one block, as a header may have a million of them.
+class NameSet {
+  public:
+    explicit NameSet(const std::vector<std::string_view>& cells) : cells_(cells) {
+        std::size_t size = 16;
+        while (size < 2 * cells.size()) size *= 2;
+        slots_.assign(size, 0);
+    }
+    // Adds the name of cell `cell`; the column it is in already (from 1), or 0.
+    std::size_t add(std::size_t cell, std::string_view name) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = std::hash<std::string_view>{}(name)&mask;;
+             slot = (slot + 1) & mask) {
+            const std::size_t column = slots_[slot];
+            if (column == 0) {
+                slots_[slot] = static_cast<std::uint32_t>(cell + 1);
+                return 0;
+            }
+            if (trim_blanks(cells_[column - 1]) == name) return column;
+        }
+    }
+
+  private:
+    const std::vector<std::string_view>& cells_;
+    std::vector<std::uint32_t> slots_;  // column from 1, 0 for none
+};
+
 }  // namespace
 
 CsvLayout read_csv_header(std::string_view header, std::optional<char> separator) {
@@ -331,9 +359,8 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
     std::string text(header);
     const std::vector<std::string_view> cells = header_cells(text, layout.dialect.separator);
     ColumnsFound found;
-    // The table's own columns by name, and where each is (1-based).
-    std::unordered_map<std::string_view, std::size_t> extra_at;
-    extra_at.reserve(cells.size());
+    // The table's own columns by name.
+    NameSet extra_names(cells);
     // The match keys of the known columns named.
     std::unordered_set<std::string> named;
     if (std::all_of(cells.begin(), cells.end(),
@@ -349,11 +376,9 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
             if (beyond_last_category(name))
                 fail(1, "column " + quoted(name) +
                             ": a table has at most ten debt categories, A to J");
-            const auto [repeated, first] = extra_at.emplace(name, i + 1);
-            if (!first)
+            if (const std::size_t repeated = extra_names.add(i, name))
                 fail(1, "column " + quoted(name) + " is given twice (columns " +
-                            std::to_string(repeated->second) + " and " + std::to_string(i + 1) +
-                            ")");
+                            std::to_string(repeated) + " and " + std::to_string(i + 1) + ")");
             column = Column{Kind::kExtra, layout.extra_names.size(), 0};
             layout.extra_names.emplace_back(name);
             layout.extra_cells.push_back(i);
