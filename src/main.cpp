@@ -99,7 +99,7 @@ void say_what_failed(const merivs::SystemPrinterPort& printer, const merivs::Sys
 }
 
 // The analysis file the screens were started with: its figures and titles,
-// or none yet when it does not exist in a folder that does. A file that
+// or none yet when it does not exist in a folder that does or holds nothing. A file that
 // cannot be opened is refused as batch mode refuses it, before the terminal
 // is touched: the message and status 2.
 std::optional<int> open_analysis_file(const std::string& path,
@@ -107,7 +107,7 @@ std::optional<int> open_analysis_file(const std::string& path,
                                       merivs::ReportTitles& titles) {
     try {
         if (merivs::names_a_table(path)) throw merivs::table_refusal();
-        kept = merivs::KeptAnalysis{path, std::nullopt, {}};
+        kept = merivs::KeptAnalysis{path, std::nullopt, {}, {}};
         struct stat status {};
         if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) {
             const std::size_t slash = path.rfind('/');
@@ -122,10 +122,12 @@ std::optional<int> open_analysis_file(const std::string& path,
         } catch (const merivs::Failure& failure) {
             throw merivs::unreadable_input(failure);
         }
+        if (merivs::holds_no_analysis(text)) return std::nullopt;
         merivs::AnalysisFile file = merivs::read_kept_analysis(text);
         kept->typed = std::move(file.data);
         titles = merivs::screen_titles(file.titles);
         kept->titles = std::move(file.titles);
+        kept->text = std::move(text);
         return std::nullopt;
     } catch (const merivs::InputError& error) {
         std::fputs(merivs::input_error_text(error.in_file(path)).c_str(), stderr);
@@ -199,7 +201,12 @@ int main(int argc, char** argv) {
     try {
         status = merivs::run_program(app);
     } catch (const merivs::Terminal::LeaveRequested& leave) {
+        // X at a small window's notice leaves without a question, so a change
+        // the analysis file lacks makes the run fail all the same.
         status = leave.status;
+        if (status == merivs::exit_status::kDone && app.kept &&
+            merivs::has_unsaved_change(*app.kept))
+            status = merivs::exit_status::kFailed;
     } catch (const merivs::Failure& failure) {
         // A closed terminal leaves nobody to read a message; any other failure
         // that gets this far is a fault.

@@ -45,9 +45,9 @@ struct FaultSweep {
     Device device;
     // The file store's files at start-up.
     Files files;
-    // What the user types at the main menu; the run then ends on X. A blank
-    // follows: the key a failure's notice waits for, which the menu ignores
-    // when there was none.
+    // What the user types at the main menu; the run then ends on X (and Y
+    // where a kept analysis is not saved). A blank follows the keys: the key
+    // a failure's notice waits for, which the menu ignores when there was none.
     std::vector<std::string> keys;
     // Whether the points are counted from start-up, which reports nothing
     // (the run starts in the default colours), instead of from the first key.
@@ -147,13 +147,15 @@ struct SweptRun {
         for (const std::string& key : sweep.keys) keys.type(key);
         keys.type(" ");
         keys.type("X");
+        // A kept analysis that failed to save is left only after a Y, which fails the run.
+        if (sweep.kept && fail_at > 0) keys.type_line("y");
         if (sweep.at_start_up) arm();
         ArmingKeys arming(keys, sweep.at_start_up ? std::function<void()>() : arm);
         Console console(arming, display, printer, files);
         App app(console);
         if (sweep.kept) {
             const AnalysisFile file = parse_analysis_file(kKeptAnalysis);
-            app.kept = KeptAnalysis{kKeptFile, file.data, file.titles};
+            app.kept = KeptAnalysis{kKeptFile, file.data, file.titles, kKeptAnalysis};
             app.titles = screen_titles(file.titles);
         }
         status = run_program(app);
@@ -188,7 +190,7 @@ TEST(FaultSweep, EveryFailurePointIsShownAndLosesNothing) {
         for (int n = 1; n <= clean.points; ++n) {
             SCOPED_TRACE("failing at point " + std::to_string(n));
             const SweptRun faulted(sweep, n);
-            EXPECT_EQ(faulted.status, 0);
+            EXPECT_EQ(faulted.status, sweep.kept ? 1 : 0);
             EXPECT_EQ(faulted.keys.remaining(), 0u);
             expect_same_figures(faulted.data, clean.data);
             // A pair that cannot be saved serves the run; one that cannot be

@@ -71,13 +71,13 @@ void open_page_analysis(App& app) {
         }
     }
     // Every confirmed entry is kept, so that a reload comes back to it.
-    app.kept = KeptAnalysis{kAnalysisFile, std::nullopt, {}};
+    app.kept = KeptAnalysis{kAnalysisFile, std::nullopt, {}, {}};
     const std::optional<std::string> kept = kept_browser_file(kAnalysisFile);
     if (!kept) return;
     try {
         AnalysisFile file = read_kept_analysis(*kept);
         app.titles = screen_titles(file.titles);
-        app.kept = KeptAnalysis{kAnalysisFile, std::move(file.data), std::move(file.titles)};
+        app.kept = KeptAnalysis{kAnalysisFile, std::move(file.data), std::move(file.titles), *kept};
     } catch (const InputError&) {
         // Kept by an older edition that read it otherwise: the run starts without it.
     }

@@ -250,7 +250,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void merivs_explore_use(merivs::App* app, const 
         std::optional<AnalysisData> previous = std::move(kept.typed);
         kept.typed = *figures;
         try {
-            write_analysis(app->console.files(), kept, app->titles);
+            write_analysis(app->console.files(), kept);
             app->data = std::move(computed);
         } catch (const Failure& failure) {
             kept.typed = std::move(previous);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr auto kMaxCategories = static_cast<std::size_t>(kCountLimit);
-constexpr std::string_view kCategoryCountName = "category_count";
 
 // A name a file may give: a scalar input, a list of one figure per
 // category, or a title. Inputs come first, in the order a missing one is
@@ -54,8 +53,9 @@ std::string plural(std::size_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-std::vector<float> figure_list(const CategoryField& field, std::string_view value, int line) {
-    std::vector<std::string_view> items;
+// The figures of a list; `items` gets the text of each, untrimmed.
+std::vector<float> figure_list(const CategoryField& field, std::string_view value, int line,
+                               std::vector<std::string_view>& items) {
     for (std::size_t start = 0;;) {
         const auto comma = value.find(',', start);
         items.push_back(value.substr(start, comma - start));
@@ -95,17 +95,37 @@ bool looks_like_table_header(std::string_view line) {
     return false;
 }
 
+static_assert(FileLayout{}.names.size() == kNames.size() + 1,
+              "the layout has a place for each name and the category count");
+constexpr std::size_t kCountPlace = kNames.size();
+
 class Reader {
   public:
-    Reader() { init_analysis_data(file_.data); }
+    // `text` is the whole text the lines are read from; `layout`, when
+    // given, learns where each value stands in it.
+    Reader(std::string_view text, FileLayout* layout) : text_(text), layout_(layout) {
+        init_analysis_data(file_.data);
+    }
 
     void read_line(std::string_view text, int line);
     AnalysisFile finish();
 
   private:
-    void read_list(const CategoryField& field, std::string_view value, int line);
+    void read_list(const CategoryField& field, std::string_view value, int line, std::size_t place);
     void read_count(std::string_view value, int line);
+    // Where `part`, a view into the text, stands in it.
+    TextSpan span_of(std::string_view part) const {
+        const auto begin = static_cast<std::size_t>(part.data() - text_.data());
+        return {begin, begin + part.size()};
+    }
+    void note_given(std::size_t place, std::string_view name, std::string_view value) {
+        if (!layout_) return;
+        layout_->names[place].name = name;
+        layout_->names[place].value = span_of(value);
+    }
 
+    std::string_view text_;
+    FileLayout* layout_;
     AnalysisFile file_;
     // The line each name was given on, 0 while it is not.
     std::array<int, kNames.size()> given_on_{};
@@ -135,6 +155,7 @@ void Reader::read_line(std::string_view text, int line) {
     if (name.empty()) fail(line, "expected a name before \"=\"");
     if (name == kCategoryCountName) {
         read_count(value, line);
+        note_given(kCountPlace, kCategoryCountName, value);
         return;
     }
 
@@ -145,15 +166,16 @@ void Reader::read_line(std::string_view text, int line) {
         fail(line, std::string(name) + " is given twice (first on line " +
                        std::to_string(given_on_[index]) + ")");
     given_on_[index] = line;
-
     const Name& entry = kNames[index];
+    note_given(index, entry.name, value);
+
     if (entry.title) {
         input_title(file_.titles.*entry.title->text, name, value, line);
         return;
     }
     if (value.empty()) fail(line, std::string(name) + ": no figure");
     if (entry.list) {
-        read_list(*entry.list, value, line);
+        read_list(*entry.list, value, line, index);
         return;
     }
     if (value.find(',') != std::string_view::npos)
@@ -162,11 +184,16 @@ void Reader::read_line(std::string_view text, int line) {
     file_.data.*entry.scalar->member = input_figure(name, entry.scalar->role, value, "", line);
 }
 
-void Reader::read_list(const CategoryField& field, std::string_view value, int line) {
+void Reader::read_list(const CategoryField& field, std::string_view value, int line,
+                       std::size_t place) {
     const bool rate = &field == &kInterestRateField;
     auto& figures = rate ? rates_ : debts_;
     const auto& other = rate ? debts_ : rates_;
-    figures = figure_list(field, value, line);
+    std::vector<std::string_view> items;
+    figures = figure_list(field, value, line, items);
+    if (layout_)
+        for (std::size_t i = 0; i < items.size(); ++i)
+            layout_->names[place].figures[i] = span_of(trim_blanks(items[i]));
     if (other && other->size() != figures->size())
         fail(line, std::string(field.name) + " has " + plural(figures->size(), "figure") + " but " +
                        std::string(rate ? kDebtField.name : kInterestRateField.name) + " has " +
@@ -210,17 +237,15 @@ AnalysisFile Reader::finish() {
     return file_;
 }
 
-}  // namespace
-
-AnalysisFile parse_analysis_file(std::string_view text) {
+AnalysisFile read_analysis_text(std::string_view text, FileLayout* layout) {
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         const auto line =
             std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
         fail(static_cast<int>(line), "a NUL byte; an analysis file is text");
     }
+    Reader reader(text, layout);
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
-    Reader reader;
     int line = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -230,6 +255,23 @@ AnalysisFile parse_analysis_file(std::string_view text) {
         reader.read_line(content, ++line);
     }
     return reader.finish();
+}
+
+}  // namespace
+
+const GivenName* FileLayout::find(std::string_view name) const {
+    for (const GivenName& given : names)
+        if (!given.name.empty() && given.name == name) return &given;
+    return nullptr;
+}
+
+AnalysisFile parse_analysis_file(std::string_view text) {
+    return read_analysis_text(text, nullptr);
+}
+
+AnalysisFile parse_analysis_file(std::string_view text, FileLayout& layout) {
+    layout = {};
+    return read_analysis_text(text, &layout);
 }
 
 }  // namespace merivs

@@ -7,6 +7,10 @@
 
 namespace merivs {
 
+bool holds_no_analysis(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 AnalysisFile read_kept_analysis(std::string_view text) {
     if (text.size() > kAnalysisFileLimit) throw InputError(0, "larger than 1 MiB");
     AnalysisFile file = parse_analysis_file(text);
@@ -58,17 +62,23 @@ std::string analysis_download_name(std::string_view company_name) {
     return (name.empty() ? "analysis" : name) + ".txt";
 }
 
-void write_analysis(FileStore& files, KeptAnalysis& kept, const ReportTitles& titles) {
+std::string kept_analysis_text(const KeptAnalysis& kept) {
+    if (holds_no_analysis(kept.text)) return analysis_file_text(*kept.typed, kept.titles);
+    FileLayout layout;
+    const AnalysisFile file = parse_analysis_file(kept.text, layout);
+    return revised_analysis_file_text(kept.text, file, layout, *kept.typed, kept.titles);
+}
+
+bool has_unsaved_change(const KeptAnalysis& kept) {
+    return kept.typed && kept_analysis_text(kept) != kept.text;
+}
+
+void write_analysis(FileStore& files, KeptAnalysis& kept) {
     if (!kept.typed) return;
-    ReportTitles written;
-    for (const TitleField& field : kTitleFields) {
-        const std::string& kept_title = kept.titles.*field.text;
-        const std::string& shown = titles.*field.text;
-        written.*field.text =
-            cp437::text_from_utf8(kept_title) == shown ? kept_title : cp437::text_to_utf8(shown);
-    }
-    files.replace_by_renaming(kept.path, analysis_file_text(*kept.typed, written));
-    kept.titles = std::move(written);
+    std::string text = kept_analysis_text(kept);
+    if (text == kept.text) return;
+    files.replace_by_renaming(kept.path, text);
+    kept.text = std::move(text);
 }
 
 }  // namespace merivs

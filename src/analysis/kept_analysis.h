@@ -14,21 +14,27 @@ namespace merivs {
 class FileStore;
 
 // An analysis kept in a file the user named: read when the program starts,
-// written whole after each confirmed entry and each completed set of
-// report titles.
+// saved after each confirmed entry and each completed set of report titles.
 struct KeptAnalysis {
     std::string path;
     // The figures as last read or confirmed, as typed (before the
     // calculation's substitutes for zero divisors); none while the file has
     // none yet.
     std::optional<AnalysisData> typed;
-    // The titles as last read or written, in UTF-8, as the file has them.
+    // The titles as last read or confirmed, in UTF-8.
     ReportTitles titles;
+    // The file's bytes as last read or written; empty while there is no
+    // file yet, or it holds nothing.
+    std::string text;
 };
 
-// The kept titles as the screens show and edit them, in the report's
-// character set (a character it lacks as "?").
+// The kept titles as the screens show them, in the report's character set
+// (a character it lacks as "?").
 ReportTitles screen_titles(const ReportTitles& kept);
+
+// Whether an analysis file's text holds nothing but blanks and line ends:
+// such a file starts a new analysis, as a missing one does.
+bool holds_no_analysis(std::string_view text);
 
 // An analysis file's text as the screens start from it: read as batch mode
 // reads it, and refused (InputError, without the file) where batch mode
@@ -47,12 +53,20 @@ InputError table_refusal();
 // "analysis.txt" for a name with nothing left.
 std::string analysis_download_name(std::string_view company_name);
 
-// Writes the kept figures and the screens' `titles` to the kept file, whole
-// or not at all (FileStore::replace_by_renaming), and keeps those titles. A
-// title the screens show as they got it is written as the file had it, so
-// its characters beyond the report's character set stay. A failure is thrown
-// (Failure) and the record in memory stays as it is. Nothing is written
-// while there are no figures to write.
-void write_analysis(FileStore& files, KeptAnalysis& kept, const ReportTitles& titles);
+// The text that holds the kept figures (there are some) and titles: a file that has some
+// revised where they changed (revised_analysis_file_text), so its comments,
+// order and spellings stay; else a new one (analysis_file_text).
+std::string kept_analysis_text(const KeptAnalysis& kept);
+
+// Whether the file lacks a change the record holds: figures it does not
+// hold yet, or any that differ from it.
+bool has_unsaved_change(const KeptAnalysis& kept);
+
+// Writes kept_analysis_text to the kept file, whole or not at all
+// (FileStore::replace_by_renaming), and keeps it as the file's text. A
+// failure is thrown (Failure) and the record in memory stays as it is.
+// Nothing is written while there are no figures to write or the file holds
+// them already.
+void write_analysis(FileStore& files, KeptAnalysis& kept);
 
 }  // namespace merivs

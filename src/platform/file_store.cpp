@@ -134,6 +134,14 @@ void SystemFileStore::replace_by_renaming(const std::string& name, std::string_v
     throw failure;
 }
 
+bool SystemFileStore::same_file(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return FileStore::same_file(a, b);
+}
+
 std::string executable_folder() {
     std::array<char, 4096> path{};
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());

@@ -23,6 +23,8 @@ class SystemFileStore : public FileStore {
     std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
     void replace_by_renaming(const std::string& name, std::string_view contents) override;
+    // The same file when both exist (links followed), else the same name.
+    bool same_file(const std::string& a, const std::string& b) override;
 
     // A file that could not be written, with the message the user was shown.
     struct FailedWrite {

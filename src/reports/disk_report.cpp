@@ -11,6 +11,7 @@
 #include "reports/report_pages.h"
 #include "reports/text_page.h"
 #include "toolkit/console.h"
+#include "toolkit/cp437.h"
 #include "toolkit/devices.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
@@ -93,17 +94,25 @@ std::string report_file_bytes(const AnalysisData& data, const ReportTitles& titl
 }
 
 void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,
-                    const UserColors& colors) {
+                    const UserColors& colors, std::span<const OwnFile> own_files) {
     console.clear_screen();
     draw_user_panel(console, colors, {.left_col = 3, .span = 72, .top_row = 2, .bottom_row = 11});
     console.set_color(kPanelFace);
     console.locate(10, 5);
     console.put_line(kFooter);
     console.locate(3, 5);
-    const std::string file_name = read_field(console, "Disk file name");
+    const std::string file_name = read_field(console, "Disk file name", {}, TextKind::kUtf8);
+    const std::string shown_name = cp437::text_from_utf8(file_name);
+    for (const OwnFile& own : own_files) {
+        if (!console.files().same_file(file_name, own.path)) continue;
+        show_notice_panel(console, colors,
+                          shown_name + " is " + own.what + "; the report needs another name",
+                          kFooter);
+        return;
+    }
     console.locate(5, 5);
     console.put_text("Sending report to disk file ");
-    console.put_text(keys::upper(file_name));
+    console.put_text(keys::upper(shown_name));
     console.put_line(".");
     console.locate(7, 5);
     console.put_line("Press any key to continue.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace merivs {
@@ -20,10 +21,18 @@ int report_file_rows(const AnalysisData& data, const ReportTitles& titles);
 // 1..79.
 std::string report_file_bytes(const AnalysisData& data, const ReportTitles& titles);
 
-// Asks a file name and writes the report file's bytes into that file,
-// leaving page 2 on the screen in 0 on 7. A file that cannot be written is
-// reported in a notice panel and keeps its old contents.
+// A file of the program's own, which a disk report must not replace: its
+// path, and what it is ("the analysis file").
+struct OwnFile {
+    std::string path;
+    std::string what;
+};
+
+// Asks a file name (typed as UTF-8) and writes the report file's bytes into
+// that file, leaving page 2 on the screen in 0 on 7. A file that cannot be
+// written is reported in a notice panel and keeps its old contents; so is
+// a name that leads to one of `own_files`, which is not written.
 void report_to_file(Console& console, const AnalysisData& data, const ReportTitles& titles,
-                    const UserColors& colors);
+                    const UserColors& colors, std::span<const OwnFile> own_files = {});
 
 }  // namespace merivs

@@ -41,7 +41,8 @@ void ask_titles(Console& console, ReportTitles& titles, const UserColors& colors
     for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
         console.locate(row_of(i), kAnswerCol);
         std::string& title = titles.*kTitleFields[i].text;
-        title = read_field(console, "", replies == TitleReplies::kCurrent ? title : "");
+        title = replies == TitleReplies::kCurrent ? read_field(console, "", title, TextKind::kUtf8)
+                                                  : read_field(console, "");
     }
     console.set_color(colors.pair());
 }
@@ -74,13 +75,13 @@ void draw_destination_menu(Console& console, const UserColors& colors) {
 }  // namespace
 
 void report_menu(Console& console, const AnalysisData& data, ReportTitles& titles,
-                 const UserColors& colors) {
+                 const UserColors& colors, std::span<const OwnFile> own_files) {
     ask_titles(console, titles, colors, TitleReplies::kEmpty);
-    choose_report(console, data, titles, colors);
+    choose_report(console, data, titles, colors, own_files);
 }
 
 void choose_report(Console& console, const AnalysisData& data, const ReportTitles& titles,
-                   const UserColors& colors) {
+                   const UserColors& colors, std::span<const OwnFile> own_files) {
     draw_destination_menu(console, colors);
     for (;;) {
         const std::string key = console.wait_key();
@@ -95,7 +96,7 @@ void choose_report(Console& console, const AnalysisData& data, const ReportTitle
             break;
         }
         if (letter == "D") {
-            report_to_file(console, data, titles, colors);
+            report_to_file(console, data, titles, colors, own_files);
             break;
         }
     }

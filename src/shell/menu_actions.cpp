@@ -1,14 +1,19 @@
 #include "shell/menu_actions.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "reports/disk_report.h"
 #include "reports/report_menu.h"
 #include "shell/app.h"
 #include "shell/colors.h"
 #include "shell/data_entry.h"
+#include "shell/leave_panel.h"
 #include "shell/menu.h"
 #include "shell/save_panel.h"
+#include "toolkit/console.h"
 #include "toolkit/viewer.h"
 
 namespace merivs {
@@ -20,9 +25,21 @@ namespace {
 EntryOutcome enter_figures(App& app) {
     if (!app.kept) return enter_data(app.console, app.data, app.colors);
     const EntryOutcome outcome = enter_data(app.console, app.data, app.colors, app.kept->typed);
-    if (outcome == EntryOutcome::kConfirmed)
-        save_analysis(app.console, app.colors, *app.kept, app.titles);
+    if (outcome == EntryOutcome::kConfirmed) save_analysis(app.console, app.colors, *app.kept);
     return outcome;
+}
+
+// The files a disk report must not replace: the colours', the analysis
+// file and each information page the menu would show.
+std::vector<OwnFile> own_files(App& app) {
+    std::vector<OwnFile> files{{app.settings_path, "the settings file"}};
+    if (app.kept) files.push_back({app.kept->path, "the analysis file"});
+    for (const menu::Entry& entry : menu::kEntries) {
+        if (entry.action != menu::Action::kViewFile) continue;
+        if (const std::optional<FoundFile> page = app.console.files().find(entry.file_name))
+            files.push_back({page->path, "an information page"});
+    }
+    return files;
 }
 
 }  // namespace
@@ -34,7 +51,7 @@ MenuOutcome run_menu_entry(App& app) {
     if (entry == menu::kEntries.end()) return MenuOutcome::stay();
     switch (entry->action) {
         case menu::Action::kExit:
-            return MenuOutcome::leave();
+            return leave_program(app);
         case menu::Action::kCycleColors:
             cycle_colors(app.console, app.colors, app.settings_path);
             return MenuOutcome::stay();
@@ -47,16 +64,26 @@ MenuOutcome run_menu_entry(App& app) {
             if (enter_figures(app) == EntryOutcome::kConfirmed)
                 return MenuOutcome::move_bar_to(menu::kPrintReportRow);
             return MenuOutcome::stay();
-        case menu::Action::kPrintReport:
+        case menu::Action::kPrintReport: {
+            const std::vector<OwnFile> own = own_files(app);
             if (!app.kept) {
-                report_menu(app.console, app.data, app.titles, app.colors);
+                report_menu(app.console, app.data, app.titles, app.colors, own);
                 return MenuOutcome::stay();
             }
-            ask_titles(app.console, app.titles, app.colors, TitleReplies::kCurrent);
-            save_analysis(app.console, app.colors, *app.kept, app.titles);
-            choose_report(app.console, app.data, app.titles, app.colors);
+            // The file's titles are edited as it has them; the screens show them.
+            ask_titles(app.console, app.kept->titles, app.colors, TitleReplies::kCurrent);
+            app.titles = screen_titles(app.kept->titles);
+            save_analysis(app.console, app.colors, *app.kept);
+            choose_report(app.console, app.data, app.titles, app.colors, own);
             return MenuOutcome::stay();
+        }
     }
+    return MenuOutcome::stay();
+}
+
+MenuOutcome leave_program(App& app) {
+    if (!app.kept || !has_unsaved_change(*app.kept)) return MenuOutcome::leave();
+    if (leave_unsaved(app.console, app.colors, app.kept->path)) return MenuOutcome::leave_unsaved();
     return MenuOutcome::stay();
 }
 

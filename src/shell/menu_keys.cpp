@@ -34,10 +34,6 @@ MenuOutcome reset_colors(App& app) {
     return MenuOutcome::stay();
 }
 
-MenuOutcome leave(App&) {
-    return MenuOutcome::leave();
-}
-
 const std::string kResetKey = "R";
 const std::string kExitKey = "X";
 
@@ -46,7 +42,8 @@ const std::array<MenuKey, 5> kMenuKeys{{
     {keys::kDown, bar_down, false},
     {keys::kEnter, run_menu_entry, true},
     {kResetKey, reset_colors, true},
-    {kExitKey, leave, false},
+    // Leaving may ask first, over the main screen.
+    {kExitKey, leave_program, true},
 }};
 
 }  // namespace

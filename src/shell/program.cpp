@@ -49,7 +49,8 @@ void start_up(App& app) {
     redraw(app);
 }
 
-void main_loop(App& app) {
+// The menu until the user leaves; the exit status to leave with.
+int main_loop(App& app) {
     for (;;) {
         app.waiting_at_main_menu = true;
         const std::string key = app.console.wait_key();
@@ -57,7 +58,8 @@ void main_loop(App& app) {
         const MenuKey* binding = find_menu_key(key);
         if (binding == nullptr) continue;
         const MenuOutcome outcome = binding->command(app);
-        if (outcome.kind == MenuOutcome::Kind::kLeave) return;
+        if (outcome.kind == MenuOutcome::Kind::kLeave) return exit_status::kDone;
+        if (outcome.kind == MenuOutcome::Kind::kLeaveUnsaved) return exit_status::kFailed;
         if (binding->takes_screen) {
             if (outcome.kind == MenuOutcome::Kind::kMoveBar) app.menu_row = outcome.row;
             redraw(app);
@@ -78,9 +80,9 @@ void exit_sequence(Console& console) {
 int run_program(App& app) {
     try {
         start_up(app);
-        main_loop(app);
+        const int status = main_loop(app);
         exit_sequence(app.console);
-        return exit_status::kDone;
+        return status;
     } catch (const Failure& failure) {
         switch (failure.kind()) {
             case Failure::Kind::kNamed:

@@ -15,11 +15,10 @@ constexpr std::string_view kFooter = "ANALYSIS FILE";
 
 }  // namespace
 
-bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept,
-                   const ReportTitles& titles) {
+bool save_analysis(Console& console, const UserColors& colors, KeptAnalysis& kept) {
     if (!kept.typed) return false;
     try {
-        write_analysis(console.files(), kept, titles);
+        write_analysis(console.files(), kept);
     } catch (const Failure& failure) {
         show_notice_panel(console, colors,
                           printable_text(kept.path) + " is not saved: " + failure.what(), kFooter);

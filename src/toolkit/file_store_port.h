@@ -60,6 +60,16 @@ class FileStore {
     // old bytes or all of the new ones, and a failure leaves no new file
     // behind. A file that exists keeps its permissions.
     virtual void replace_by_renaming(const std::string& name, std::string_view contents) = 0;
+    // Whether the names `a` and `b` lead to one file. A store without
+    // folders or links compares the names, each without a leading "./";
+    // an empty name leads nowhere.
+    virtual bool same_file(const std::string& a, const std::string& b) {
+        const auto plain = [](std::string_view name) {
+            while (name.starts_with("./")) name.remove_prefix(2);
+            return name;
+        };
+        return !a.empty() && !b.empty() && plain(a) == plain(b);
+    }
 };
 
 }  // namespace merivs

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "toolkit/cp437.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
+#include "toolkit/utf8.h"
 
 namespace merivs {
 
@@ -12,6 +14,46 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kEscapeChar = '\x1b';
 constexpr char kBackspaceChar = '\b';
 constexpr char kCtrlCChar = '\x03';
+// What a byte that is not UTF-8 stands for.
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+std::u32string characters_of(std::string_view text, TextKind kind) {
+    std::u32string characters;
+    if (kind == TextKind::kCodePage437) {
+        for (const char c : text) characters.push_back(static_cast<unsigned char>(c));
+        return characters;
+    }
+    for (std::size_t pos = 0; pos < text.size();)
+        characters.push_back(utf8::next_code_point(text, pos).value_or(kReplacementCharacter));
+    return characters;
+}
+
+std::string text_of(const std::u32string& characters, TextKind kind) {
+    std::string text;
+    for (const char32_t c : characters) {
+        if (kind == TextKind::kCodePage437) {
+            text.push_back(static_cast<char>(c));
+        } else {
+            utf8::append(text, c);
+        }
+    }
+    return text;
+}
+
+// The screen byte a character shows as; "?" for one code page 437 lacks or
+// shows only as a control code, as the reports show it.
+unsigned char cell_of(char32_t c, TextKind kind) {
+    if (kind == TextKind::kCodePage437) return static_cast<unsigned char>(c);
+    const std::optional<std::uint8_t> code = cp437::from_unicode(c);
+    return code && *code >= ' ' && *code != 0x7F ? *code : '?';
+}
+
+// The character a typed key (a code page 437 byte) stands for.
+char32_t typed_character(char key, TextKind kind) {
+    const auto code = static_cast<unsigned char>(key);
+    return kind == TextKind::kCodePage437 ? code : cp437::to_unicode(code);
+}
+
 }  // namespace
 
 CursorPosition LineEditor::position(std::size_t index) const {
@@ -37,7 +79,7 @@ void LineEditor::draw(std::size_t old_length) {
             at = position(i);
         }
         if (at.row > Screen::kRows) continue;
-        const unsigned char c = i < text_.size() ? static_cast<unsigned char>(text_[i]) : ' ';
+        const unsigned char c = i < text_.size() ? cell_of(text_[i], kind_) : ' ';
         if (!selected_) {
             console_.put_cell(at, c);
             continue;
@@ -73,7 +115,8 @@ void LineEditor::place_cursor(std::size_t index) {
 
 std::string LineEditor::edit(std::string_view offered) {
     start_ = console_.cursor_position();
-    text_.assign(offered.substr(0, capacity()));
+    text_ = characters_of(offered, kind_);
+    if (text_.size() > capacity()) text_.resize(capacity());
     selected_ = !text_.empty();
     if (selected_) draw(0);
     std::size_t cursor = text_.size();
@@ -123,13 +166,13 @@ std::string LineEditor::edit(std::string_view offered) {
             text_.erase(--cursor, 1);
             draw(old_length);
         } else if (static_cast<unsigned char>(c) >= ' ' && text_.size() < capacity()) {
-            text_.insert(cursor++, 1, c);
+            text_.insert(cursor++, 1, typed_character(c, kind_));
             draw(old_length);
         }
     }
     place_cursor(text_.size());
     console_.show_cursor(false);
-    return text_;
+    return text_of(text_, kind_);
 }
 
 }  // namespace merivs

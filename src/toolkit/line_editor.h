@@ -8,6 +8,12 @@
 
 namespace merivs {
 
+// What a line of text is made of.
+enum class TextKind {
+    kCodePage437,  // one byte a character, as the screen shows it
+    kUtf8,         // Unicode characters, as files and file names hold them
+};
+
 // The line a user types on the console, edited where the cursor stands: up
 // to 255 characters that wrap at column 80, the rows above scrolling away as
 // it grows near the bottom (on row 25, which never scrolls, it cannot
@@ -19,13 +25,20 @@ namespace merivs {
 // current colours with the cursor after it: ENTER keeps it, the first
 // character typed replaces it whole, and the editing keys (Left, Right,
 // Home, End, Backspace, Delete, Insert) end the selection and edit it.
+//
+// The line is code page 437 bytes, each typed key one of them, or UTF-8
+// text (TextKind::kUtf8): each of its characters shown as its code page 437
+// byte, or "?" where the code page lacks it, and each typed key the
+// character its byte shows. An edit changes the characters where it is
+// made, so a character the screen cannot show stays until it is deleted.
 class LineEditor {
   public:
     static constexpr int kMaxLength = 255;
 
-    explicit LineEditor(Console& console) : console_(console) {}
+    explicit LineEditor(Console& console, TextKind kind = TextKind::kCodePage437)
+        : console_(console), kind_(kind) {}
 
-    // The line exactly as typed, starting from `offered`.
+    // The line exactly as typed, starting from `offered`, both of the editor's kind.
     std::string edit(std::string_view offered = {});
 
   private:
@@ -36,8 +49,10 @@ class LineEditor {
     void place_cursor(std::size_t index);
 
     Console& console_;
+    TextKind kind_;
     CursorPosition start_{1, 1};
-    std::string text_;
+    // The characters: code page 437 bytes, or Unicode code points.
+    std::u32string text_;
     bool selected_ = false;
 };
 

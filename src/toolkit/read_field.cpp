@@ -18,18 +18,20 @@ std::optional<std::string> apply_answer_rules(const std::string& line) {
     return answer;
 }
 
-std::string read_raw_line(Console& console, std::string_view prompt, std::string_view offered) {
+std::string read_raw_line(Console& console, std::string_view prompt, std::string_view offered,
+                          TextKind kind) {
     std::string text(prompt);
     text += "? ";
     console.put_text(text);
-    std::string line = LineEditor(console).edit(offered);
+    std::string line = LineEditor(console, kind).edit(offered);
     console.line_break();
     return line;
 }
 
-std::string read_field(Console& console, std::string_view prompt, std::string_view offered) {
+std::string read_field(Console& console, std::string_view prompt, std::string_view offered,
+                       TextKind kind) {
     for (;;) {
-        std::string line = read_raw_line(console, prompt, offered);
+        std::string line = read_raw_line(console, prompt, offered, kind);
         if (!offered.empty() && line == offered) return line;
         std::optional<std::string> answer = apply_answer_rules(line);
         if (answer) return *answer;
