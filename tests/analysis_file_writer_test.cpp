@@ -6,8 +6,11 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_file.h"
@@ -142,6 +145,136 @@ TEST(AnalysisFileWriter, RandomRecordsReadBack) {
         const std::string text = analysis_file_text(data, titles);
         SCOPED_TRACE(text);
         expect_same(data, titles, parse_analysis_file(text));
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// `text` revised by `change` to the figures and titles it reads to.
+std::string revised(const std::string& text, void (*change)(AnalysisFile&)) {
+    FileLayout layout;
+    const AnalysisFile file = parse_analysis_file(text, layout);
+    AnalysisFile changed = file;
+    change(changed);
+    return revised_analysis_file_text(text, file, layout, changed.data, changed.titles);
+}
+
+// The count set to `count`, the figures of the categories it keeps kept.
+void recount(AnalysisData& data, float count) {
+    const AnalysisData before = data;
+    data.set_category_count(count);
+    for (const Category c : data.categories()) {
+        if (c.number > category_limit(before)) break;
+        data.debt[c.index()] = before.debt[c.index()];
+        data.interest_rate[c.index()] = before.interest_rate[c.index()];
+    }
+}
+
+constexpr const char* kHandWritten =
+    "# Acme, first half\n"
+    "ebit = 150\n"
+    "\n"
+    "  equity   =  1000.00  \n"
+    "company_name = Acme\n"
+    "tax_rate = .34\n"
+    "dividends = 40\n"
+    "earnings_after_dividends = 60\n"
+    "beginning_assets = 1 000\n"
+    "debt = 100 ,200\n"
+    "interest_rate = 0.05,0.06  \n";
+
+TEST(AnalysisFileRevision, ChangesOnlyWhatChanged) {
+    const std::string text = kHandWritten;
+    // The text with each `from` replaced by its `to`.
+    const auto with =
+        [&text](std::initializer_list<std::pair<std::string_view, std::string_view>> replacements) {
+            std::string changed = text;
+            for (const auto& [from, to] : replacements)
+                changed.replace(changed.find(from), from.size(), to);
+            return changed;
+        };
+    const struct {
+        const char* what;
+        void (*change)(AnalysisFile&);
+        std::string expected;
+    } cases[] = {
+        {"nothing", [](AnalysisFile&) {}, text},
+        {"a figure, its blanks kept", [](AnalysisFile& f) { f.data.equity = 2000.0f; },
+         with({{"1000.00", "2000"}})},
+        {"a figure to minus zero", [](AnalysisFile& f) { f.data.ebit = -0.0f; },
+         with({{"ebit = 150", "ebit = -0"}})},
+        {"one figure of a list", [](AnalysisFile& f) { f.data.debt[2] = 250.0f; },
+         with({{"100 ,200", "100 ,250"}})},
+        {"the lists shortened", [](AnalysisFile& f) { recount(f.data, 1.0f); },
+         with({{"100 ,200", "100"}, {"0.05,0.06", "0.05"}})},
+        {"the lists grown",
+         [](AnalysisFile& f) {
+             recount(f.data, 3.0f);
+             f.data.debt[3] = 300.0f;
+             f.data.interest_rate[3] = 0.07f;
+         },
+         with({{"100 ,200", "100 ,200, 300"}, {"0.05,0.06", "0.05,0.06, 0.07"}})},
+        {"a title rewritten, one added at the end",
+         [](AnalysisFile& f) {
+             f.titles.company_name = "Acme & Co";
+             f.titles.footnote2 = "Audited";
+         },
+         with({{"= Acme", "= Acme & Co"}}) + "footnote2 = Audited\n"},
+        {"a count with a fraction added", [](AnalysisFile& f) { recount(f.data, 2.5f); },
+         text + "category_count = 2.5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(revised(text, c.change), c.expected);
+    }
+}
+
+// Line ends as the file's first, a last line without one, a value left
+// empty after its "=", a byte order mark and a count given whole.
+TEST(AnalysisFileRevision, KeepsTheFilesOwnShape) {
+    const std::string crlf =
+        "\xEF\xBB\xBF# kept\r\nequity = 1\r\ntax_rate = 0\r\ndividends = 0\r\n"
+        "earnings_after_dividends = 0\r\nbeginning_assets = 0\r\nebit = 0\r\n"
+        "category_count = 1\r\ndebt = 0\r\ninterest_rate = 0\r\nsubtitle =";
+    EXPECT_EQ(revised(crlf,
+                      [](AnalysisFile& f) {
+                          f.titles.subtitle = "FY";
+                          f.titles.footnote1 = "Note";
+                          f.data.set_category_count(2.0f);
+                      }),
+              "\xEF\xBB\xBF# kept\r\nequity = 1\r\ntax_rate = 0\r\ndividends = 0\r\n"
+              "earnings_after_dividends = 0\r\nbeginning_assets = 0\r\nebit = 0\r\n"
+              "category_count = 2\r\ndebt = 0, 0\r\ninterest_rate = 0, 0\r\nsubtitle = FY\r\n"
+              "footnote1 = Note\r\n");
+}
+
+// Random changes to a hand-written file read back to the changed figures
+// and titles, bit for bit, and the comment lines stay.
+TEST(AnalysisFileRevision, RandomChangesReadBack) {
+    std::mt19937 random(30);
+    std::string text = kHandWritten;
+    for (int i = 0; i < 2'000; ++i) {
+        FileLayout layout;
+        const AnalysisFile file = parse_analysis_file(text, layout);
+        AnalysisData data = file.data;
+        if (random() % 4 == 0) {
+            const float count = static_cast<float>(1 + random() % 10);
+            data.set_category_count(random() % 4 == 0 && count > 1.0f ? count - 0.5f : count);
+        }
+        for (const Category c : data.categories()) {
+            if (random() % 2) data.debt[c.index()] = random_figure(random, FigureRole::kAmount);
+            if (random() % 2)
+                data.interest_rate[c.index()] = random_figure(random, FigureRole::kRate);
+        }
+        for (const ScalarField& field : kScalarFields)
+            if (field.input() && random() % 3 == 0)
+                data.*field.member = random_figure(random, field.role);
+        ReportTitles titles = file.titles;
+        for (const TitleField& title : kTitleFields)
+            if (random() % 3 == 0) titles.*title.text = random_title(random);
+        text = revised_analysis_file_text(text, file, layout, data, titles);
+        SCOPED_TRACE(text);
+        expect_same(data, titles, parse_analysis_file(text));
+        EXPECT_TRUE(text.starts_with("# Acme, first half\nebit = "));
         if (::testing::Test::HasFailure()) return;
     }
 }

@@ -212,6 +212,25 @@ TEST_F(FileStoreTest, ReplaceKeepsTheFilesIdentity) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// Names lead to one file through "./", a folder and links; a name of no
+// file is the same only as itself.
+TEST_F(FileStoreTest, SameFileComparesFilesNotNames) {
+    TempDir::write("acme.txt", "analysis");
+    TempDir::write("other.txt", "analysis");
+    fs::create_directory("folder");
+    fs::create_symlink("../acme.txt", "folder/link.txt");
+    fs::create_hard_link("acme.txt", "hard.txt");
+    const std::string absolute = (work.path() / "acme.txt").string();
+    for (const std::string& name :
+         std::vector<std::string>{"acme.txt", "./acme.txt", "folder/../acme.txt", "folder/link.txt",
+                                  "hard.txt", absolute})
+        EXPECT_TRUE(store.same_file(name, "acme.txt")) << name;
+    for (const char* name : {"other.txt", "ACME.TXT", "folder", "", "missing.txt"})
+        EXPECT_FALSE(store.same_file(name, "acme.txt")) << name;
+    EXPECT_TRUE(store.same_file("./new.txt", "new.txt"));
+    EXPECT_FALSE(store.same_file("", ""));
+}
+
 // A file size limit makes the disk "full" after 1000 bytes.
 class FullDisk {
   public:

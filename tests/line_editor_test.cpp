@@ -191,6 +191,32 @@ TEST_F(LineEditorTest, EnterKeepsAnOfferedTextAsItIs) {
     EXPECT_EQ(read_field(con, "", "Smith, Jones & Co"), "ok");
 }
 
+// A UTF-8 line shows each character as its code page 437 byte or "?", and
+// an edit changes the characters where it is made only.
+TEST_F(LineEditorTest, Utf8LineKeepsTheCharactersNotEdited) {
+    const std::string offered = "\u00c5 \u2013 \u00f8";  // Å – ø: the code page has only Å
+    const struct {
+        std::vector<std::string> keys;
+        std::string line;
+        std::string shown;
+    } cases[] = {
+        {{}, offered, "\x8f ? ?"},
+        {{keys::kEnd, "!"}, offered + "!", "\x8f ? ?!"},
+        {{keys::kHome, keys::kRight, keys::kRight, keys::kDelete}, "\u00c5  \u00f8", "\x8f  ?"},
+        {{keys::kEnd, keys::kBackspace, "\x94"}, "\u00c5 \u2013 \u00f6", "\x8f ? \x94"},
+        {{"?"}, "?", "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        HeadlessConsole console;
+        console.console.locate(2, 1);
+        for (const std::string& key : c.keys) console.keys.type(key);
+        console.keys.type(keys::kEnter);
+        EXPECT_EQ(read_field(console.console, "", offered, TextKind::kUtf8), c.line);
+        EXPECT_EQ(console.row(2, 3, 2 + static_cast<int>(c.shown.size())), c.shown);
+    }
+}
+
 TEST_F(LineEditorTest, OfferedTextShowsSelectedUntilTouched) {
     con.set_color(0, 7);
     con.locate(3, 37);

@@ -1,6 +1,8 @@
 """`merivs FILE`: the real program opening an analysis file (the figures the
 analysis tests type), keeping its figures through data entry, saving a
-changed figure, failing to save into a read-only folder, and refusing a bad
+changed figure in place and nothing when nothing changed, failing to save
+into a read-only folder and asking before leaving then, starting afresh from
+an empty file, refusing the file as a disk report's name, and refusing a bad
 file before the terminal is touched."""
 
 import json
@@ -10,7 +12,8 @@ import subprocess
 import unittest
 
 import analysis_test as layouts
-from terminal_session import ENTER, ESCAPE, PAGE_DOWN, UP, Session, main, wait_main_screen
+from terminal_session import (ENTER, ESCAPE, PAGE_DOWN, UP, Session, main, type_line,
+                              wait_main_screen)
 
 BINARY = os.environ.get("MERIVS_BINARY", "")
 # The analysis the analysis tests type by hand, as a file, with titles of its own.
@@ -109,12 +112,33 @@ class KeptAnalysisTest(unittest.TestCase):
         wait_main_screen(s, bar=9)
         self.assertEqual(inputs(s.path("acme.txt")), self.example_inputs(s))
 
+    def test_enter_through_every_question_leaves_the_file_untouched(self):
+        s = self.open_example()
+        path = s.path("acme.txt")
+        # A time long past, so that any write, however soon, shows.
+        os.utime(path, ns=(10**18, 10**18))
+        through_the_questions(s, [None] * len(QUESTIONS))
+        wait_main_screen(s, bar=9)
+        keep_titles(s)
+        s.wait_text(3, 5, "Send report to:")
+        s.send(ENTER)
+        wait_main_screen(s, bar=9)
+        s.send(b"x")
+        self.assertEqual(s.wait_exit(), 0)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), EXAMPLE)
+        self.assertEqual(os.stat(path).st_mtime_ns, 10**18)
+
     def test_one_changed_figure_is_saved_and_printed_as_batch_mode_lists_it(self):
         s = self.open_example()
         replies = [None] * len(QUESTIONS)
         replies[3] = "2000"  # equity
         through_the_questions(s, replies)
         wait_main_screen(s, bar=9)
+        # Only the figure's own text changed: the comment line and the rest stay.
+        with open(s.path("acme.txt"), "rb") as f:
+            self.assertEqual(f.read(), EXAMPLE.replace(
+                b"equity = %s\n" % layouts.EQUITY.encode(), b"equity = 2000\n"))
         saved, example = inputs(s.path("acme.txt")), self.example_inputs(s)
         self.assertEqual(saved["inputs"].pop("equity")["value"], 2000)
         example["inputs"].pop("equity")
@@ -166,6 +190,45 @@ class KeptAnalysisTest(unittest.TestCase):
         s.send(b"s")
         s.wait_text(24, 5, "Page 1")
         self.assertEqual(s.row(6, 5).rstrip(), layouts.figure_line("Equity", "$", "2000"))
+        # Leaving asks first; Y leaves, and the run fails, as the change is lost.
+        s.send(ESCAPE)
+        wait_main_screen(s, bar=9)
+        s.send(b"x")
+        s.wait_text(3, 5, "acme.txt is not saved. Leave anyway (y/N)? ")
+        s.send(ENTER)
+        wait_main_screen(s, bar=9)
+        s.send(b"x")
+        s.wait_text(3, 5, "acme.txt is not saved. Leave anyway (y/N)? ")
+        s.send(b"y" + ENTER)
+        self.assertEqual(s.wait_exit(), 1)
+        with open(s.path("acme.txt"), "rb") as f:
+            self.assertEqual(f.read(), EXAMPLE)
+
+    def test_an_empty_file_starts_a_new_analysis(self):
+        s = Session(args=["acme.txt"], files={"acme.txt": b""}, cfg=DEFAULT_COLOURS)
+        self.addCleanup(s.close)
+        wait_main_screen(s, bar=3)
+        s.send(b"x")
+        self.assertEqual(s.wait_exit(), 0)
+        with open(s.path("acme.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"")
+
+    def test_the_disk_report_refuses_the_analysis_file_under_any_name(self):
+        s = self.open_example(prepare=lambda folder: os.symlink(
+            "acme.txt", os.path.join(folder, "link.txt")))
+        for name in ("link.txt", "./acme.txt", "merivs1.txt"):
+            keep_titles(s)
+            s.wait_text(3, 5, "Send report to:")
+            s.send(b"d")
+            s.wait_text(3, 5, "Disk file name? ")
+            type_line(s, name)
+            what = "an information page" if name == "merivs1.txt" else "the analysis file"
+            s.wait_text(3, 5, "%s is %s; the report needs another name" % (name, what))
+            s.send(b" ")
+            wait_main_screen(s, bar=9)
+        with open(s.path("acme.txt"), "rb") as f:
+            self.assertEqual(f.read(), EXAMPLE)
+        self.assertTrue(os.path.islink(s.path("link.txt")))
 
     def test_a_bad_file_is_refused_before_the_terminal_is_touched(self):
         for name, data, message in [
