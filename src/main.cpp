@@ -49,8 +49,9 @@ constexpr const char* kDescription =
     "  M              frame the title area of the main screen\n"
     "  FILE           an analysis file (the format batch mode reads): its figures\n"
     "                 and titles start the run, and every confirmed entry and\n"
-    "                 set of report titles is saved back to it; a FILE that does\n"
-    "                 not exist yet is created at the first save\n"
+    "                 set of report titles is saved back to it, changing only the\n"
+    "                 lines of what changed; a FILE that does not exist yet or is\n"
+    "                 empty is written whole at the first save\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "\n";
