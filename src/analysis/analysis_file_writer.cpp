@@ -1,12 +1,11 @@
 #include "analysis/analysis_file_writer.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <vector>
 
 #include "analysis/figure_fields.h"
 #include "toolkit/figure_text.h"
+#include "toolkit/float_chars.h"
 
 namespace merivs {
 
@@ -17,7 +16,7 @@ constexpr std::string_view kHeader =
 
 // Figures are the same when their bits are: 0 and -0 differ.
 bool same_figure(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return float_chars::bits_of(a) == float_chars::bits_of(b);
 }
 
 // The figures of `field` from category `first` on, as the list has them.
