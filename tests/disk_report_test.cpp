@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,11 @@ class DiskReport : public ::testing::Test {
   protected:
     void SetUp() override { console.set_color(kColors.user_fg, kColors.user_bg); }
     // `failing`: a notice is expected, and a key for it is typed.
-    void run(std::string_view file_name, bool failing = false) {
+    void run(std::string_view file_name, bool failing = false,
+             std::span<const OwnFile> own_files = {}) {
         keys.type_line(file_name);
         if (failing) keys.type("x");
-        report_to_file(console, data, titles, kColors);
+        report_to_file(console, data, titles, kColors, own_files);
     }
     std::string row(int r, int first = 1, int last = 80) const {
         return testing::row_text(console.screen(), r, first, last);
@@ -285,6 +287,28 @@ TEST_F(DiskReport, FileThatCannotBeWrittenIsReportedAndKeepsItsOldContents) {
     run("old.txt", true);
     expect_notice(failure::kDiskFull);
     EXPECT_EQ(contents("old.txt"), old_report);
+}
+
+// A name that leads to one of the program's files, or would stand for a
+// page it finds by name in the working folder, is refused; nothing is written.
+TEST_F(DiskReport, NamesOfTheProgramsOwnFilesAreRefused) {
+    const OwnFile own[] = {{"acme.txt", "the analysis file"},
+                           {"merivs1.txt", "an information page", true}};
+    const std::pair<const char*, const char*> refused[] = {
+        {"acme.txt", "the analysis file"},        {"./acme.txt", "the analysis file"},
+        {"merivs1.txt", "an information page"},   {"MERIVS1.TXT", "an information page"},
+        {"./Merivs1.txt", "an information page"},
+    };
+    for (const auto& [name, what] : refused) {
+        SCOPED_TRACE(name);
+        run(name, true, own);
+        expect_notice(std::string(name) + " is " + what + "; the report needs another name");
+        EXPECT_TRUE(files.files.empty());
+    }
+    for (const char* name : {"acme.txt.bak", "pages/merivs1.txt", "merivs1.txt.old"}) {
+        run(name, false, own);
+        EXPECT_EQ(files.files.count(name), 1u) << name;
+    }
 }
 
 }  // namespace

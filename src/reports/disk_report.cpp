@@ -73,6 +73,16 @@ void capture_report_file(Console& console, const std::string& file_name, const A
         FileStore::Tail::kCut);
 }
 
+// Whether the file `name` is `own`, or would stand for it.
+bool leads_to(FileStore& files, const std::string& name, const OwnFile& own) {
+    if (files.same_file(name, own.path)) return true;
+    if (!own.found_by_name) return false;
+    const std::size_t slash = name.rfind('/');
+    if (keys::upper(name.substr(slash + 1)) != keys::upper(own.path)) return false;
+    if (slash == std::string::npos) return true;
+    return files.same_file(slash == 0 ? "/" : name.substr(0, slash), ".");
+}
+
 }  // namespace
 
 int report_file_rows(const AnalysisData& data, const ReportTitles& titles) {
@@ -104,7 +114,7 @@ void report_to_file(Console& console, const AnalysisData& data, const ReportTitl
     const std::string file_name = read_field(console, "Disk file name", {}, TextKind::kUtf8);
     const std::string shown_name = cp437::text_from_utf8(file_name);
     for (const OwnFile& own : own_files) {
-        if (!console.files().same_file(file_name, own.path)) continue;
+        if (!leads_to(console.files(), file_name, own)) continue;
         show_notice_panel(console, colors,
                           shown_name + " is " + own.what + "; the report needs another name",
                           kFooter);

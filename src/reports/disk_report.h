@@ -26,6 +26,10 @@ std::string report_file_bytes(const AnalysisData& data, const ReportTitles& titl
 struct OwnFile {
     std::string path;
     std::string what;
+    // The program looks the file up by `path`, a name, ignoring case in the
+    // working folder first (FileStore::find), so a file of that name there
+    // would stand for it.
+    bool found_by_name = false;
 };
 
 // Asks a file name (typed as UTF-8) and writes the report file's bytes into

@@ -30,14 +30,17 @@ EntryOutcome enter_figures(App& app) {
 }
 
 // The files a disk report must not replace: the colours', the analysis
-// file and each information page the menu would show.
+// file and each information page the menu shows, with any file that would
+// stand for a page.
 std::vector<OwnFile> own_files(App& app) {
+    constexpr std::string_view kPage = "an information page";
     std::vector<OwnFile> files{{app.settings_path, "the settings file"}};
     if (app.kept) files.push_back({app.kept->path, "the analysis file"});
     for (const menu::Entry& entry : menu::kEntries) {
         if (entry.action != menu::Action::kViewFile) continue;
+        files.push_back({std::string(entry.file_name), std::string(kPage), true});
         if (const std::optional<FoundFile> page = app.console.files().find(entry.file_name))
-            files.push_back({page->path, "an information page"});
+            files.push_back({page->path, std::string(kPage)});
     }
     return files;
 }
