@@ -53,9 +53,10 @@ InputError table_refusal();
 // "analysis.txt" for a name with nothing left.
 std::string analysis_download_name(std::string_view company_name);
 
-// The text that holds the kept figures (there are some) and titles: a file that has some
-// revised where they changed (revised_analysis_file_text), so its comments,
-// order and spellings stay; else a new one (analysis_file_text).
+// The text that holds the kept figures (there are some) and titles: the
+// file's text revised where they changed (revised_analysis_file_text), so
+// its comments, order and spellings stay, or a new file's where it holds no
+// analysis (analysis_file_text).
 std::string kept_analysis_text(const KeptAnalysis& kept);
 
 // Whether the file lacks a change the record holds: figures it does not
