@@ -1,7 +1,6 @@
-#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,12 +13,12 @@
 #include "analysis/kept_analysis.h"
 #include "batch/batch_errors.h"
 #include "batch/batch_help.h"
-#include "batch/batch_io.h"
 #include "batch/batch_run.h"
 #include "platform/fd_io.h"
 #include "platform/fd_streams.h"
 #include "platform/file_store.h"
 #include "platform/printer_port.h"
+#include "platform/renamed_file_writer.h"
 #include "platform/settings_location.h"
 #include "platform/terminal.h"
 #include "shell/app.h"
@@ -99,30 +98,23 @@ void say_what_failed(const merivs::SystemPrinterPort& printer, const merivs::Sys
                      printer.destination().c_str(), printer.first_failure().c_str());
 }
 
-// The analysis file the screens were started with: its figures and titles,
-// or none yet when it does not exist in a folder that does or holds nothing. A file that
-// cannot be opened is refused as batch mode refuses it, before the terminal
-// is touched: the message and status 2.
+// The analysis file the screens were started with: its figures, titles and
+// version, or none yet when it does not exist in a folder that does or
+// holds nothing. A file that cannot be opened is refused as batch mode
+// refuses it, before the terminal is touched: the message and status 2.
 std::optional<int> open_analysis_file(const std::string& path,
                                       std::optional<merivs::KeptAnalysis>& kept,
                                       merivs::ReportTitles& titles) {
     try {
         if (merivs::names_a_table(path)) throw merivs::table_refusal();
-        kept = merivs::KeptAnalysis{path, std::nullopt, {}, {}};
-        struct stat status {};
-        if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) {
-            const std::size_t slash = path.rfind('/');
-            const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-            if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-                return std::nullopt;
-        }
-        std::string text;
-        try {
-            merivs::FdByteInputs files;
-            text = merivs::read_up_to(*files.open(path), merivs::kAnalysisFileLimit);
-        } catch (const merivs::Failure& failure) {
-            throw merivs::unreadable_input(failure);
-        }
+        // One byte past the limit, so that a file too large is refused as such.
+        merivs::VersionedRead read =
+            merivs::read_with_version(path, merivs::kAnalysisFileLimit + 1);
+        kept = merivs::KeptAnalysis{path, std::nullopt, {}, {}, read.version};
+        if (read.absent) return std::nullopt;
+        if (!read.file.ok())
+            throw merivs::unreadable_input(merivs::Failure(std::strerror(read.file.error)));
+        std::string& text = read.file.bytes;
         if (merivs::holds_no_analysis(text)) return std::nullopt;
         merivs::AnalysisFile file = merivs::read_kept_analysis(text);
         kept->typed = std::move(file.data);
@@ -134,6 +126,20 @@ std::optional<int> open_analysis_file(const std::string& path,
         std::fputs(merivs::input_error_text(error.in_file(path)).c_str(), stderr);
         return merivs::exit_status::kRefused;
     }
+}
+
+// Files that saves of `path` began and never finished (the program was
+// killed, the machine went down), said once: they are not removed, since
+// another run may be writing one.
+void say_what_saves_left(const std::string& path, const timespec& started) {
+    const std::vector<std::string> left = merivs::leftover_temporaries(path, started);
+    if (left.empty()) return;
+    std::string names;
+    for (const std::string& name : left) names += " " + name;
+    std::fprintf(stderr,
+                 "merivs: unfinished saves of %s left%s beside it; %s holds the last finished "
+                 "save\n",
+                 path.c_str(), names.c_str(), path.c_str());
 }
 
 int run_batch_mode(const std::vector<std::string>& args) {
@@ -151,6 +157,8 @@ int run_batch_mode(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    timespec started{};
+    clock_gettime(CLOCK_REALTIME, &started);
     using Action = merivs::CommandLine::Action;
     const merivs::CommandLine command =
         merivs::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
@@ -180,6 +188,7 @@ int main(int argc, char** argv) {
     if (command.file) {
         if (const std::optional<int> refused = open_analysis_file(*command.file, kept, titles))
             return *refused;
+        say_what_saves_left(*command.file, started);
     }
     std::unique_ptr<merivs::Terminal> terminal;
     try {

@@ -155,7 +155,8 @@ struct SweptRun {
         App app(console);
         if (sweep.kept) {
             const AnalysisFile file = parse_analysis_file(kKeptAnalysis);
-            app.kept = KeptAnalysis{kKeptFile, file.data, file.titles, kKeptAnalysis};
+            app.kept = KeptAnalysis{kKeptFile, file.data, file.titles, kKeptAnalysis,
+                                    files.version_of(kKeptFile)};
             app.titles = screen_titles(file.titles);
         }
         status = run_program(app);

@@ -287,32 +287,48 @@ std::vector<std::string> folder_entries() {
     return entries;
 }
 
-// A new file takes the old one's place: a hard link to the old one keeps the
-// old bytes, the permissions carry over, a symbolic link still points at it.
+// A save without a version to expect writes whatever the name holds.
+void save(FileStore& store, const std::string& name, std::string_view contents) {
+    store.replace_by_renaming(name, contents, std::nullopt, FileStore::IfChanged::kOverwrite);
+}
+
+// A file of one name gets a new file in its place, with its permissions; a
+// symbolic link still points at it; a file of two names stays one file,
+// written in place, so both names see the new bytes.
 TEST_F(FileStoreTest, ReplaceByRenamingPutsANewFileInPlace) {
     TempDir::write("acme.txt", "old");
     fs::permissions("acme.txt", fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_hard_link("acme.txt", "before.txt");
     fs::create_symlink("acme.txt", "link.txt");
-    store.replace_by_renaming("acme.txt", "new");
-    store.replace_by_renaming("link.txt", "newer");
-    store.replace_by_renaming("fresh.txt", "fresh");
+    TempDir::write("shared.txt", std::string(100, 'o'));
+    fs::create_hard_link("shared.txt", "other-name.txt");
+    struct stat before {};
+    ::stat("acme.txt", &before);
+    save(store, "acme.txt", "new");
+    save(store, "link.txt", "newer");
+    save(store, "fresh.txt", "fresh");
+    save(store, "shared.txt", "shared");
     EXPECT_EQ(TempDir::read("acme.txt"), "newer");
-    EXPECT_EQ(TempDir::read("before.txt"), "old");
     EXPECT_TRUE(fs::is_symlink("link.txt"));
     EXPECT_EQ(fs::status("acme.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    struct stat after {};
+    ::stat("acme.txt", &after);
+    EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(TempDir::read("fresh.txt"), "fresh");
-    EXPECT_EQ(folder_entries(),
-              (std::vector<std::string>{"acme.txt", "before.txt", "fresh.txt", "link.txt"}));
+    EXPECT_EQ(TempDir::read("other-name.txt"), "shared");
+    EXPECT_EQ(fs::hard_link_count("shared.txt"), 2u);
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"acme.txt", "fresh.txt", "link.txt",
+                                                          "other-name.txt", "shared.txt"}));
 }
 
 TEST_F(FileStoreTest, ReplaceByRenamingFailsLeavingTheOldFileAndNoNewOne) {
     TempDir::write("acme.txt", "old");
     {
         const FullDisk full;
-        EXPECT_EQ(
-            failure_of([&] { store.replace_by_renaming("acme.txt", std::string(2000, 'n')); }),
-            failure::kDiskFull);
+        EXPECT_EQ(failure_of([&] {
+                      store.replace_by_renaming("acme.txt", std::string(2000, 'n'), std::nullopt,
+                                                FileStore::IfChanged::kOverwrite);
+                  }),
+                  failure::kDiskFull);
     }
     fs::create_directory("folder");
     const struct {
@@ -325,7 +341,11 @@ TEST_F(FileStoreTest, ReplaceByRenamingFailsLeavingTheOldFileAndNoNewOne) {
         {"folder", failure::kPathFileAccessError},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failure_of([&] { store.replace_by_renaming(c.name, "new"); }), c.message)
+        EXPECT_EQ(failure_of([&] {
+                      store.replace_by_renaming(c.name, "new", std::nullopt,
+                                                FileStore::IfChanged::kOverwrite);
+                  }),
+                  c.message)
             << c.name;
     EXPECT_EQ(TempDir::read("acme.txt"), "old");
     EXPECT_EQ(folder_entries(), (std::vector<std::string>{"acme.txt", "folder"}));

@@ -75,7 +75,8 @@ class KeptAnalysisTest : public ::testing::Test {
     void open(const std::string& text) {
         hc.files.files["acme.txt"] = text;
         const AnalysisFile file = parse_analysis_file(text);
-        app.kept = KeptAnalysis{"acme.txt", file.data, file.titles, text};
+        app.kept =
+            KeptAnalysis{"acme.txt", file.data, file.titles, text, hc.files.version_of("acme.txt")};
         app.titles = screen_titles(file.titles);
     }
     void run_until_idle() { EXPECT_THROW(run_program(app), ScriptExhausted); }
@@ -177,8 +178,9 @@ TEST_F(KeptAnalysisTest, LeavingWithAnUnsavedChangeAsksFirst) {
         SCOPED_TRACE((c.leave.size() == 1 ? "X, " : "Exit, ") + c.answer);
         HeadlessConsole other;
         App run(other.console);
-        run.kept = KeptAnalysis{"acme.txt", app.kept->typed, app.kept->titles, kExample};
         other.files.files["acme.txt"] = kExample;
+        run.kept = KeptAnalysis{"acme.txt", app.kept->typed, app.kept->titles, kExample,
+                                other.files.version_of("acme.txt")};
         other.files.fail_write = failure::kPermissionDenied;
         change_equity(other.keys);
         other.keys.type(" ");
@@ -263,7 +265,7 @@ TEST_F(KeptAnalysisTest, DiskReportRefusesTheProgramsOwnFiles) {
 // it as a new file is written.
 TEST_F(KeptAnalysisTest, AnEmptyFileIsANewAnalysis) {
     hc.files.files["acme.txt"] = "";
-    app.kept = KeptAnalysis{"acme.txt", std::nullopt, {}, ""};
+    app.kept = KeptAnalysis{"acme.txt", std::nullopt, {}, "", hc.files.version_of("acme.txt")};
     app.titles = {};
     hc.keys.type(keys::kDown);  // to Enter Data, from About
     for (int i = 0; i < 4; ++i) hc.keys.type(keys::kDown);

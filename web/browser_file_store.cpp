@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "bundled_pages.h"
 #include "toolkit/failure.h"
@@ -49,6 +50,12 @@ const BundledPage* bundled_page(std::string_view name) {
     for (const BundledPage& page : bundled_pages())
         if (page.name == name) return &page;
     return nullptr;
+}
+
+// A kept file's version: local storage has no more to tell than the bytes.
+FileVersion kept_version(const std::optional<std::string>& bytes) {
+    if (!bytes) return {};
+    return FileVersion{{}, "kept", std::hash<std::string>{}(*bytes)};
 }
 
 // Keeps `bytes` in local storage as the file `name`.
@@ -124,9 +131,24 @@ void BrowserFileStore::replace_with(const std::string& name, const Contents& mak
     merivs_page_save(offered.c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
-void BrowserFileStore::replace_by_renaming(const std::string& name, std::string_view contents) {
+FileStore::Replacement BrowserFileStore::replace_by_renaming(
+    const std::string& name, std::string_view contents, const std::optional<FileVersion>& expected,
+    IfChanged if_changed) {
     if (name.empty()) throw Failure(failure::kBadFileNameOrNumber);
+    if (expected && if_changed == IfChanged::kKeep) {
+        FileVersion now = kept_version(kept_browser_file(name));
+        if (now != *expected) return {false, std::move(now)};
+    }
     keep(name, contents);
+    return {true, kept_version(std::string(contents))};
+}
+
+VersionedBytes BrowserFileStore::read_versioned(const std::string& path, std::size_t limit) {
+    std::optional<std::string> kept = kept_browser_file(path);
+    if (!kept) throw Failure(failure::kFileNotFound);
+    FileVersion version = kept_version(kept);
+    if (kept->size() > limit) kept->resize(limit);
+    return {std::move(*kept), std::move(version)};
 }
 
 }  // namespace merivs

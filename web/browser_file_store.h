@@ -23,8 +23,13 @@ class BrowserFileStore : public FileStore {
     std::optional<FoundFile> find(std::string_view name) override;
     std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
-    // Keeps the file in local storage under its name, in one step.
-    void replace_by_renaming(const std::string& name, std::string_view contents) override;
+    // Any file kept in local storage, as it is there.
+    VersionedBytes read_versioned(const std::string& path, std::size_t limit) override;
+    // Keeps the file in local storage under its name, in one step; its
+    // version is its bytes (another tab of the page may have kept others).
+    Replacement replace_by_renaming(const std::string& name, std::string_view contents,
+                                    const std::optional<FileVersion>& expected,
+                                    IfChanged if_changed) override;
 
   private:
     bool is_settings(std::string_view name) const;

@@ -62,7 +62,8 @@ void open_page_analysis(App& app) {
     if (const std::optional<OpenedFile> opened = take_opened_file()) {
         try {
             read_kept_analysis(opened->bytes);
-            app.console.files().replace_by_renaming(kAnalysisFile, opened->bytes);
+            app.console.files().replace_by_renaming(kAnalysisFile, opened->bytes, std::nullopt,
+                                                    FileStore::IfChanged::kOverwrite);
         } catch (const InputError& error) {
             merivs_page_open_refused(refusal(opened->name, error).c_str());
         } catch (const Failure& failure) {
@@ -71,13 +72,16 @@ void open_page_analysis(App& app) {
         }
     }
     // Every confirmed entry is kept, so that a reload comes back to it.
-    app.kept = KeptAnalysis{kAnalysisFile, std::nullopt, {}, {}};
-    const std::optional<std::string> kept = kept_browser_file(kAnalysisFile);
-    if (!kept) return;
+    app.kept = KeptAnalysis{kAnalysisFile, std::nullopt, {}, {}, FileVersion{}};
+    if (!kept_browser_file(kAnalysisFile)) return;
+    const VersionedBytes kept =
+        app.console.files().read_versioned(kAnalysisFile, FileStore::kWhole);
+    app.kept->version = kept.version;
     try {
-        AnalysisFile file = read_kept_analysis(*kept);
+        AnalysisFile file = read_kept_analysis(kept.bytes);
         app.titles = screen_titles(file.titles);
-        app.kept = KeptAnalysis{kAnalysisFile, std::move(file.data), std::move(file.titles), *kept};
+        app.kept = KeptAnalysis{kAnalysisFile, std::move(file.data), std::move(file.titles),
+                                kept.bytes, kept.version};
     } catch (const InputError&) {
         // Kept by an older edition that read it otherwise: the run starts without it.
     }

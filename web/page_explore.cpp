@@ -250,8 +250,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void merivs_explore_use(merivs::App* app, const 
         std::optional<AnalysisData> previous = std::move(kept.typed);
         kept.typed = *figures;
         try {
-            write_analysis(app->console.files(), kept);
-            app->data = std::move(computed);
+            if (write_analysis(app->console.files(), kept)) {
+                app->data = std::move(computed);
+            } else {
+                kept.typed = std::move(previous);
+                refusal = "Not kept: another tab has changed the analysis since; reload the page.";
+            }
         } catch (const Failure& failure) {
             kept.typed = std::move(previous);
             refusal = std::string("Not kept: ") + failure.what();

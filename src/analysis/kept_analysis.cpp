@@ -73,12 +73,29 @@ bool has_unsaved_change(const KeptAnalysis& kept) {
     return kept.typed && kept_analysis_text(kept) != kept.text;
 }
 
-void write_analysis(FileStore& files, KeptAnalysis& kept) {
-    if (!kept.typed) return;
+bool write_analysis(FileStore& files, KeptAnalysis& kept, FileStore::IfChanged if_changed) {
+    if (!kept.typed) return true;
     std::string text = kept_analysis_text(kept);
-    if (text == kept.text) return;
-    files.replace_by_renaming(kept.path, text);
+    if (text == kept.text) return true;
+    FileStore::Replacement saved =
+        files.replace_by_renaming(kept.path, text, kept.version, if_changed);
+    if (!saved.written) return false;
     kept.text = std::move(text);
+    kept.version = std::move(saved.version);
+    return true;
+}
+
+void reload_analysis(FileStore& files, KeptAnalysis& kept) {
+    // One byte past the limit, so that a file too large is refused as such.
+    VersionedBytes read = files.read_versioned(kept.path, kAnalysisFileLimit + 1);
+    KeptAnalysis reloaded{
+        kept.path, std::nullopt, {}, std::move(read.bytes), std::move(read.version)};
+    if (!holds_no_analysis(reloaded.text)) {
+        AnalysisFile file = read_kept_analysis(reloaded.text);
+        reloaded.typed = std::move(file.data);
+        reloaded.titles = std::move(file.titles);
+    }
+    kept = std::move(reloaded);
 }
 
 }  // namespace merivs

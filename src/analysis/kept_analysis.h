@@ -7,11 +7,10 @@
 #include "analysis/analysis_data.h"
 #include "analysis/analysis_file.h"
 #include "analysis/report_titles.h"
+#include "toolkit/file_store_port.h"
 #include "toolkit/input_error.h"
 
 namespace merivs {
-
-class FileStore;
 
 // An analysis kept in a file the user named: read when the program starts,
 // saved after each confirmed entry and each completed set of report titles.
@@ -26,6 +25,10 @@ struct KeptAnalysis {
     // The file's bytes as last read or written; empty while there is no
     // file yet, or it holds nothing.
     std::string text;
+    // The file's version as last read or written: a save finds whether
+    // anything else has changed the file since. None: never read, so any
+    // file there is written over.
+    std::optional<FileVersion> version;
 };
 
 // The kept titles as the screens show them, in the report's character set
@@ -64,10 +67,19 @@ std::string kept_analysis_text(const KeptAnalysis& kept);
 bool has_unsaved_change(const KeptAnalysis& kept);
 
 // Writes kept_analysis_text to the kept file, whole or not at all
-// (FileStore::replace_by_renaming), and keeps it as the file's text. A
-// failure is thrown (Failure) and the record in memory stays as it is.
-// Nothing is written while there are no figures to write or the file holds
-// them already.
-void write_analysis(FileStore& files, KeptAnalysis& kept);
+// (FileStore::replace_by_renaming), and keeps it as the file's text, with
+// the file's new version. A file changed since it was last read or written
+// is written over only when `if_changed` says so: false when such a file was
+// kept, with nothing written. A failure is thrown (Failure) and the record
+// in memory stays as it is. Nothing is written while there are no figures
+// to write or the file holds them already.
+bool write_analysis(FileStore& files, KeptAnalysis& kept,
+                    FileStore::IfChanged if_changed = FileStore::IfChanged::kKeep);
+
+// The kept file read again: the record takes its text, figures, titles and
+// version (a file that holds no analysis leaves it none). A file that cannot
+// be read throws Failure, one that is not a valid analysis InputError; the
+// record then stays as it was.
+void reload_analysis(FileStore& files, KeptAnalysis& kept);
 
 }  // namespace merivs

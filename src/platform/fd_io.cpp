@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,8 +80,23 @@ ReadResult read_all(int fd, std::size_t limit) {
     }
 }
 
+int open_regular(int folder_fd, const char* path, int flags) {
+    const int fd = ::openat(folder_fd, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat status {};
+    int error = ::fstat(fd, &status) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(status.st_mode)) error = S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
+    if (error == 0 && (flags & O_NONBLOCK) == 0 &&
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 ReadResult read_file(const std::string& path, std::size_t limit, off_t offset) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = open_regular(AT_FDCWD, path.c_str(), O_RDONLY);
     if (fd < 0 || (offset != 0 && ::lseek(fd, offset, SEEK_SET) < 0)) {
         ReadResult failed;
         failed.error = errno;

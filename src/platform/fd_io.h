@@ -41,7 +41,13 @@ WriteResult pwrite_all(int fd, std::string_view bytes, off_t offset);
 // most `limit` bytes; `more` says that the end lay beyond the limit.
 ReadResult read_all(int fd, std::size_t limit = kNoLimit);
 
-// The file named `path` read as read_all reads a descriptor, from `offset`
+// Opens `path` (relative to the folder `folder_fd`, or AT_FDCWD) with
+// `flags` as a regular file: without waiting, as a pipe's or a device's
+// open may, and refusing anything else (EISDIR for a folder, ENXIO for the
+// rest). The descriptor, or -1 with errno set.
+int open_regular(int folder_fd, const char* path, int flags);
+
+// The regular file named `path` read as read_all reads a descriptor, from `offset`
 // on; beyond its start only a file that can seek is read.
 ReadResult read_file(const std::string& path, std::size_t limit = kNoLimit, off_t offset = 0);
 

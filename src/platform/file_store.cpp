@@ -94,6 +94,12 @@ std::string SystemFileStore::read_at(const std::string& path, std::uint64_t offs
     return std::move(file.bytes);
 }
 
+VersionedBytes SystemFileStore::read_versioned(const std::string& path, std::size_t limit) {
+    VersionedRead read = read_with_version(path, limit);
+    if (!read.file.ok()) throw Failure(failure_message(read.file.error, failure::kFileNotFound));
+    return {std::move(read.file.bytes), std::move(read.version)};
+}
+
 void SystemFileStore::replace_with(const std::string& name, const Contents& make_contents,
                                    Tail tail) {
     try {
@@ -119,19 +125,33 @@ void SystemFileStore::write(const std::string& name, const Contents& make_conten
     if (error != 0) throw Failure(failure_message(error, failure::kPathNotFound));
 }
 
-void SystemFileStore::replace_by_renaming(const std::string& name, std::string_view contents) {
-    const auto written = [&name](const FailedWrite& w) { return w.name == name; };
-    const int error = name.empty() ? 0 : write_and_rename(name, contents);
-    if (!name.empty() && error == 0) {
-        // A later save that works leaves nothing to tell at exit.
-        std::erase_if(failed_writes_, written);
-        return;
+FileStore::Replacement SystemFileStore::replace_by_renaming(
+    const std::string& name, std::string_view contents, const std::optional<FileVersion>& expected,
+    IfChanged if_changed) {
+    if (name.empty()) refuse_renaming(name, failure::kBadFileNameOrNumber);
+    SavedFile saved = write_and_rename(name, contents, expected, if_changed);
+    switch (saved.refusal) {
+        case SaveRefusal::kChanged:
+            return {false, std::move(saved.version)};
+        case SaveRefusal::kReadOnly:
+            refuse_renaming(name, failure::kReadOnly);
+        case SaveRefusal::kLinkChanged:
+            refuse_renaming(name, failure::kLinkChanged);
+        case SaveRefusal::kNone:
+            break;
     }
-    const Failure failure(name.empty() ? failure::kBadFileNameOrNumber
-                                       : failure_message(error, failure::kPathNotFound));
-    if (std::none_of(failed_writes_.begin(), failed_writes_.end(), written))
-        failed_writes_.push_back({name, failure.what()});
-    throw failure;
+    if (saved.error != 0)
+        refuse_renaming(name, failure_message(saved.error, failure::kPathNotFound));
+    // A later save that works leaves nothing to tell at exit.
+    std::erase_if(failed_writes_, [&name](const FailedWrite& w) { return w.name == name; });
+    return {true, std::move(saved.version)};
+}
+
+void SystemFileStore::refuse_renaming(const std::string& name, const std::string& message) {
+    if (std::none_of(failed_writes_.begin(), failed_writes_.end(),
+                     [&name](const FailedWrite& w) { return w.name == name; }))
+        failed_writes_.push_back({name, message});
+    throw Failure(message);
 }
 
 bool SystemFileStore::same_file(const std::string& a, const std::string& b) {

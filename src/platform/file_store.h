@@ -21,8 +21,11 @@ class SystemFileStore : public FileStore {
 
     std::optional<FoundFile> find(std::string_view name) override;
     std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
+    VersionedBytes read_versioned(const std::string& path, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
-    void replace_by_renaming(const std::string& name, std::string_view contents) override;
+    Replacement replace_by_renaming(const std::string& name, std::string_view contents,
+                                    const std::optional<FileVersion>& expected,
+                                    IfChanged if_changed) override;
     // The same file when both exist (links followed), else the same name.
     bool same_file(const std::string& a, const std::string& b) override;
 
@@ -33,11 +36,14 @@ class SystemFileStore : public FileStore {
     };
     // Every name a write failed for, in the order of their first failures,
     // each once with its first message; a file replaced by renaming leaves
-    // the list again when a later replacement works.
+    // the list again when a later replacement works. A save that found the
+    // file changed wrote nothing and failed nothing.
     const std::vector<FailedWrite>& failed_writes() const { return failed_writes_; }
 
   private:
     void write(const std::string& name, const Contents& make_contents, Tail tail);
+    // Notes the failed save for the note at exit, then throws it.
+    [[noreturn]] void refuse_renaming(const std::string& name, const std::string& message);
 
     std::vector<std::string> folders_;
     std::string own_folder_;

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/fd_io.h"
+#include "platform/unfinished_save.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
 #include "toolkit/program_exit.h"
@@ -73,6 +74,7 @@ void put_terminal_back() {
 }
 
 void on_fatal_signal(int signal_number) {
+    unfinished_save::remove_now();
     if (signal_state.armed.exchange(false)) put_terminal_back();
     // SA_RESETHAND has put back the default action, which takes effect as
     // soon as this handler returns.

@@ -14,6 +14,13 @@ namespace merivs {
 // Failures come back as the errno of the step that failed. After a failed
 // write a file that existed holds its old contents again, and one that the
 // writer created is removed, as it is when the writer is dropped unwritten.
+// Writes `contents` over the regular file open on `fd` from its first
+// byte, makes them durable, then cuts the file to their length unless its
+// tail is to be kept, and makes that durable too. A failure puts the
+// overwritten bytes and the old length back when `restore` is set. 0 or
+// the errno of the step that failed.
+int write_in_place(int fd, std::string_view contents, bool keep_tail, bool restore);
+
 class WholeFileWriter {
   public:
     // Opens or creates the file; open_error() says whether that worked.
@@ -29,7 +36,6 @@ class WholeFileWriter {
     int write(std::string_view contents, bool keep_tail = false);
 
   private:
-    int write_in_place(std::string_view contents, bool keep_tail);
     int close_file();
 
     std::string path_;

@@ -25,7 +25,7 @@ namespace {
 EntryOutcome enter_figures(App& app) {
     if (!app.kept) return enter_data(app.console, app.data, app.colors);
     const EntryOutcome outcome = enter_data(app.console, app.data, app.colors, app.kept->typed);
-    if (outcome == EntryOutcome::kConfirmed) save_analysis(app.console, app.colors, *app.kept);
+    if (outcome == EntryOutcome::kConfirmed) save_analysis(app);
     return outcome;
 }
 
@@ -76,7 +76,7 @@ MenuOutcome run_menu_entry(App& app) {
             // The file's titles are edited as it has them; the screens show them.
             ask_titles(app.console, app.kept->titles, app.colors, TitleReplies::kCurrent);
             app.titles = screen_titles(app.kept->titles);
-            save_analysis(app.console, app.colors, *app.kept);
+            save_analysis(app);
             choose_report(app.console, app.data, app.titles, app.colors, own);
             return MenuOutcome::stay();
         }

@@ -44,6 +44,10 @@ inline constexpr const char* kPathFileAccessError = "Path/File access error";
 inline constexpr const char* kPermissionDenied = "Permission denied";
 inline constexpr const char* kDiskNotReady = "Disk not ready";
 inline constexpr const char* kDiskFull = "Disk full";
+// A file the user may not write, whatever its folder allows.
+inline constexpr const char* kReadOnly = "File is read-only";
+// A kept file's name became another symbolic link after it was read.
+inline constexpr const char* kLinkChanged = "Link changed since the file was read";
 }  // namespace failure
 
 }  // namespace merivs

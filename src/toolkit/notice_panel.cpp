@@ -19,7 +19,14 @@ constexpr int kTextCol = 5;
 
 void show_notice_panel(Console& console, const UserColors& colors, std::string_view message,
                        std::string_view footer) {
-    const int wanted = static_cast<int>(std::max(message.size(), footer.size())) + 3;
+    draw_notice_panel(console, colors, message, "Press any key to continue", footer);
+    console.wait_key();
+}
+
+void draw_notice_panel(Console& console, const UserColors& colors, std::string_view message,
+                       std::string_view prompt, std::string_view footer) {
+    const int wanted =
+        static_cast<int>(std::max({message.size(), prompt.size(), footer.size()})) + 3;
     const int span = std::clamp(wanted, kMinSpan, kMaxSpan);
     console.set_color(colors.pair());
     console.clear_screen();
@@ -31,9 +38,8 @@ void show_notice_panel(Console& console, const UserColors& colors, std::string_v
     console.locate(kTop + 1, kTextCol);
     console.put_line(message.substr(0, static_cast<std::size_t>(span - 2)));
     console.locate(kTop + 3, kTextCol);
-    console.put_line("Press any key to continue");
+    console.put_line(prompt);
     console.set_color(colors.pair());
-    console.wait_key();
 }
 
 }  // namespace merivs

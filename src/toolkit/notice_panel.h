@@ -13,4 +13,9 @@ struct UserColors;
 void show_notice_panel(Console& console, const UserColors& colors, std::string_view message,
                        std::string_view footer);
 
+// The same panel with `prompt` in place of "Press any key to continue",
+// drawn without waiting: the caller reads the keys the prompt offers.
+void draw_notice_panel(Console& console, const UserColors& colors, std::string_view message,
+                       std::string_view prompt, std::string_view footer);
+
 }  // namespace merivs

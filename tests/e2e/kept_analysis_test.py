@@ -165,6 +165,8 @@ class KeptAnalysisTest(unittest.TestCase):
         def read_only(folder):
             if as_nobody:
                 shutil.copy(BINARY, os.path.join(folder, "merivs"))
+                # nobody's own file, so that only the folder stands in the way.
+                os.chown(os.path.join(folder, "acme.txt"), 65534, 65534)
             os.chmod(folder, 0o555)
             self.addCleanup(lambda: os.path.isdir(folder) and os.chmod(folder, 0o755))
 

@@ -1,5 +1,6 @@
 #include "support/headless.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "toolkit/failure.h"
@@ -90,12 +91,28 @@ void MemoryFileStore::replace_with(const std::string& name, const Contents& make
     files[name] = std::move(bytes);
 }
 
-void MemoryFileStore::replace_by_renaming(const std::string& name, std::string_view contents) {
+FileVersion MemoryFileStore::version_of(const std::string& name) const {
+    const auto file = files.find(name);
+    if (file == files.end()) return {};
+    return FileVersion{{}, "held", std::hash<std::string>{}(file->second)};
+}
+
+VersionedBytes MemoryFileStore::read_versioned(const std::string& path, std::size_t limit) {
+    std::string bytes = read(path, limit);
+    return {std::move(bytes), version_of(path)};
+}
+
+FileStore::Replacement MemoryFileStore::replace_by_renaming(
+    const std::string& name, std::string_view contents, const std::optional<FileVersion>& expected,
+    IfChanged if_changed) {
     if (!fail_open.empty()) throw Failure(fail_open);
     faults.pass();  // the new file written
+    if (expected && if_changed == IfChanged::kKeep && version_of(name) != *expected)
+        return {false, version_of(name)};
     if (!fail_write.empty()) throw Failure(fail_write);
     faults.pass();  // renamed over the old one
     files[name] = std::string(contents);
+    return {true, version_of(name)};
 }
 
 }  // namespace merivs::testing

@@ -115,9 +115,15 @@ class MemoryFileStore : public FileStore {
   public:
     std::optional<FoundFile> find(std::string_view name) override;
     std::string read_at(const std::string& path, std::uint64_t offset, std::size_t limit) override;
+    // Read as read_at reads; a file's version is its bytes.
+    VersionedBytes read_versioned(const std::string& path, std::size_t limit) override;
     void replace_with(const std::string& name, const Contents& make_contents, Tail tail) override;
     // Fails with fail_open, else fail_write, leaving the file as it was.
-    void replace_by_renaming(const std::string& name, std::string_view contents) override;
+    Replacement replace_by_renaming(const std::string& name, std::string_view contents,
+                                    const std::optional<FileVersion>& expected,
+                                    IfChanged if_changed) override;
+    // The version a file held now has; that of no file when there is none.
+    FileVersion version_of(const std::string& name) const;
 
     std::map<std::string, std::string> files;
     std::string fail_read;  // when set, a read throws Failure(fail_read)

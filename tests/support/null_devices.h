@@ -36,7 +36,11 @@ class NullFiles : public FileStore {
     std::optional<FoundFile> find(std::string_view) override { return std::nullopt; }
     std::string read_at(const std::string&, std::uint64_t, std::size_t) override { return {}; }
     void replace_with(const std::string&, const Contents&, Tail) override {}
-    void replace_by_renaming(const std::string&, std::string_view) override {}
+    VersionedBytes read_versioned(const std::string&, std::size_t) override { return {}; }
+    Replacement replace_by_renaming(const std::string&, std::string_view,
+                                    const std::optional<FileVersion>&, IfChanged) override {
+        return {true, {}};
+    }
 };
 
 }  // namespace merivs::testing
