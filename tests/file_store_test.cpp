@@ -304,15 +304,15 @@ TEST_F(FileStoreTest, ReplaceByRenamingPutsANewFileInPlace) {
     struct stat before {};
     ::stat("acme.txt", &before);
     save(store, "acme.txt", "new");
+    struct stat after {};
+    ::stat("acme.txt", &after);
+    EXPECT_NE(after.st_ino, before.st_ino);
     save(store, "link.txt", "newer");
     save(store, "fresh.txt", "fresh");
     save(store, "shared.txt", "shared");
     EXPECT_EQ(TempDir::read("acme.txt"), "newer");
     EXPECT_TRUE(fs::is_symlink("link.txt"));
     EXPECT_EQ(fs::status("acme.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    struct stat after {};
-    ::stat("acme.txt", &after);
-    EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(TempDir::read("fresh.txt"), "fresh");
     EXPECT_EQ(TempDir::read("other-name.txt"), "shared");
     EXPECT_EQ(fs::hard_link_count("shared.txt"), 2u);
