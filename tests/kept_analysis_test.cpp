@@ -153,6 +153,86 @@ TEST_F(KeptAnalysisTest, FailedSaveShowsThePanelAndKeepsTheRecord) {
     EXPECT_EQ(saved(), with(kExample, "1000.00", "2000"));
 }
 
+TEST_F(KeptAnalysisTest, AFileTheUserMayNotWriteIsSaidToBeReadOnly) {
+    hc.files.fail_write = failure::kReadOnly;
+    change_equity(hc.keys);
+    run_until_idle();
+    EXPECT_EQ(hc.row(3, 5, 30), "acme.txt is read-only     ");
+    EXPECT_EQ(hc.row(8, 5, 17), "ANALYSIS FILE");
+}
+
+// The example as read at start-up, then edited behind the program's back
+// (another program, an editor) to hold another equity; then an entry of a
+// new equity is confirmed.
+struct EditedBehindItsBack {
+    EditedBehindItsBack() {
+        console.files.files["acme.txt"] = kExample;
+        const AnalysisFile file = parse_analysis_file(kExample);
+        program.kept = KeptAnalysis{"acme.txt", file.data, file.titles, kExample,
+                                    console.files.version_of("acme.txt")};
+        program.titles = screen_titles(file.titles);
+        console.files.files["acme.txt"] = edited;
+        change_equity(console.keys);
+    }
+    void run() { EXPECT_THROW(run_program(program), ScriptExhausted); }
+
+    // The example with another equity, as an editor writes it.
+    static std::string with_equity(const std::string& equity) {
+        std::string text = kExample;
+        const std::string old = "1000.00";
+        return text.replace(text.find(old), old.size(), equity);
+    }
+    static float equity_in(const std::string& text) {
+        return parse_analysis_file(text).data.equity;
+    }
+    const std::string edited = with_equity("3000");
+    HeadlessConsole console;
+    App program{console.console};
+};
+
+TEST(ChangedAnalysisFile, NothingIsWrittenUntilTheUserChooses) {
+    EditedBehindItsBack run;
+    run.console.keys.type("x");  // not one of the choices
+    run.run();
+    EXPECT_EQ(run.console.row(3, 5, 39), "acme.txt changed since it was read.");
+    EXPECT_EQ(run.console.row(5, 5, 46), "R reload, O save over it, ESC keep editing");
+    EXPECT_EQ(run.console.row(8, 5, 17), "ANALYSIS FILE");
+    EXPECT_EQ(run.console.files.files["acme.txt"], run.edited);
+}
+
+// R: the record takes the file's figures; O: the file takes the record's;
+// ESC: neither, and the next save asks again.
+TEST(ChangedAnalysisFile, EachChoiceDoesWhatItSays) {
+    const struct {
+        std::string key;
+        float file_equity;
+        float record_equity;
+    } cases[] = {
+        {"r", 3000.0f, 3000.0f},
+        {"O", 2000.0f, 2000.0f},
+        {keys::kEscape, 3000.0f, 2000.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EditedBehindItsBack run;
+        run.console.keys.type(c.key);
+        run.run();
+        EXPECT_EQ(EditedBehindItsBack::equity_in(run.console.files.files["acme.txt"]),
+                  c.file_equity);
+        EXPECT_EQ(run.program.kept->typed->equity, c.record_equity);
+        EXPECT_EQ(run.program.data.equity, c.record_equity);
+        EXPECT_NE(run.console.row(3, 5, 39), "acme.txt changed since it was read.");
+
+        // The next save: the titles, then the destination menu or the panel again.
+        run.console.keys.type(keys::kEnter);
+        for (int title = 0; title < 4; ++title) run.console.keys.type(keys::kEnter);
+        run.run();
+        const bool asked_again = c.key == keys::kEscape;
+        EXPECT_EQ(run.console.row(3, 5, 39), asked_again ? "acme.txt changed since it was read."
+                                                         : "Send report to:                    ");
+    }
+}
+
 // X or Exit with a change the file lacks asks first: Y leaves with status
 // 1, any other answer goes back to the menu.
 TEST_F(KeptAnalysisTest, LeavingWithAnUnsavedChangeAsksFirst) {
