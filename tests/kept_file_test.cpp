@@ -121,7 +121,21 @@ TEST_F(KeptFileTest, APlantedLinkInAStickyFolderIsNotFollowed) {
               failure::kPermissionDenied);
     EXPECT_EQ(TempDir::read(secret), "root's own");
     EXPECT_TRUE(fs::is_symlink(acme));
-    EXPECT_EQ(entries(shared), std::vector<std::string>{"acme.txt"});
+
+    // A folder on the way swapped for a link to one of root's folders.
+    fs::create_directory(work / "roots-folder");
+    TempDir::write(work / "roots-folder/acme.txt", "root's analysis");
+    EXPECT_EQ(user.run([&] {
+        fs::create_symlink(work / "roots-folder", shared / "folder");
+        return std::string("planted");
+    }),
+              "planted");
+    const std::string through = (shared / "folder/acme.txt").string();
+    EXPECT_EQ(read(through), failure::kPermissionDenied);
+    EXPECT_EQ(save(through, "root's save"), failure::kPermissionDenied);
+    EXPECT_EQ(TempDir::read(work / "roots-folder/acme.txt"), "root's analysis");
+    EXPECT_EQ(entries(shared), (std::vector<std::string>{"acme.txt", "folder"}));
+    EXPECT_EQ(entries(work / "roots-folder"), std::vector<std::string>{"acme.txt"});
 }
 
 // A link of one's own, or of the sticky folder's owner, is followed, and

@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cerrno>
-#include <tuple>
+#include <deque>
 #include <utility>
 
 namespace merivs {
@@ -16,11 +16,16 @@ namespace {
 // The kernel's own limit on links followed in one lookup.
 constexpr int kMaxLinks = 40;
 
-// "a/b/c" as "a/b" and "c"; a bare name is in "."; "/c" is in "/".
-std::pair<std::string, std::string> split(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+// The parts of a path between its slashes, "." left out.
+void push_parts(std::deque<std::string>& parts, const std::string& path) {
+    std::deque<std::string> found;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        std::string part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") found.push_back(std::move(part));
+        start = slash + 1;
+    }
+    parts.insert(parts.begin(), found.begin(), found.end());
 }
 
 bool may_follow(const struct stat& folder, const struct stat& link) {
@@ -28,53 +33,77 @@ bool may_follow(const struct stat& folder, const struct stat& link) {
     return !shared_sticky || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
-int open_folder(int from, const std::string& folder) {
-    return ::openat(from, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+int open_folder(int from, const char* folder) {
+    return ::openat(from, folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// What a link holds, if this user may follow it out of `folder`.
+int follow(int folder, int link, const struct stat& link_status, std::string& target) {
+    struct stat folder_status {};
+    if (::fstat(folder, &folder_status) != 0) return errno;
+    if (!may_follow(folder_status, link_status)) return EACCES;
+    std::array<char, PATH_MAX> bytes{};
+    const ssize_t length = ::readlinkat(link, "", bytes.data(), bytes.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) == bytes.size()) return ENAMETOOLONG;
+    target.assign(bytes.data(), static_cast<std::size_t>(length));
+    // A link to a folder ("dir/") cannot be a file.
+    return target.empty() || target.back() == '/' ? EISDIR : 0;
 }
 
 }  // namespace
 
+// Each part of the path is looked up in the folder reached so far, so that
+// every link on the way, not only the last, is judged before it is followed.
 int resolve_path(const std::string& path, ResolvedPath& resolved) {
     if (path.empty()) return ENOENT;
-    auto [folder, name] = split(path);
-    resolved.folder.reset(open_folder(AT_FDCWD, folder));
-    if (!resolved.folder.valid()) return errno;
-    for (int hops = 0;; ++hops) {
-        if (name.empty() || name == "." || name == "..") return EISDIR;
-        const OwnedFd entry(
-            ::openat(resolved.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (path.back() == '/') return EISDIR;
+    std::deque<std::string> parts;
+    push_parts(parts, path);
+    if (parts.empty()) return EISDIR;
+    resolved.folder.reset(open_folder(AT_FDCWD, path.front() == '/' ? "/" : "."));
+    // Whether the last part is still the one the user gave.
+    bool given_name = true;
+    for (int links = 0;;) {
+        const std::string part = std::move(parts.front());
+        parts.pop_front();
+        const bool last = parts.empty();
+        if (!resolved.folder.valid()) return errno;
+        OwnedFd entry(
+            ::openat(resolved.folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.valid()) {
-            if (errno != ENOENT) return errno;
-            resolved.name = std::move(name);
+            if (errno != ENOENT || !last || part == "..") return errno;
+            resolved.name = part;
             resolved.exists = false;
             return 0;
         }
         struct stat status {};
         if (::fstat(entry.get(), &status) != 0) return errno;
-        if (!S_ISLNK(status.st_mode)) {
-            resolved.name = std::move(name);
-            resolved.exists = true;
-            resolved.status = status;
-            return 0;
+        if (S_ISLNK(status.st_mode)) {
+            if (++links > kMaxLinks) return ELOOP;
+            std::string target;
+            if (const int error = follow(resolved.folder.get(), entry.get(), status, target);
+                error != 0)
+                return error;
+            if (last && given_name)
+                resolved.link = std::to_string(status.st_dev) + ":" +
+                                std::to_string(status.st_ino) + ":" + target;
+            given_name = given_name && !last;
+            if (target.front() == '/') resolved.folder.reset(open_folder(AT_FDCWD, "/"));
+            push_parts(parts, target);
+            if (parts.empty()) return EISDIR;
+            continue;
         }
-        if (hops == kMaxLinks) return ELOOP;
-        struct stat folder_status {};
-        if (::fstat(resolved.folder.get(), &folder_status) != 0) return errno;
-        if (!may_follow(folder_status, status)) return EACCES;
-        std::array<char, PATH_MAX> target{};
-        const ssize_t length = ::readlinkat(entry.get(), "", target.data(), target.size());
-        if (length < 0) return errno;
-        if (static_cast<std::size_t>(length) == target.size()) return ENAMETOOLONG;
-        const std::string points_to(target.data(), static_cast<std::size_t>(length));
-        if (hops == 0)
-            resolved.link = std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) +
-                            ":" + points_to;
-        std::tie(folder, name) = split(points_to);
-        const int next = points_to.find('/') == std::string::npos
-                             ? ::fcntl(resolved.folder.get(), F_DUPFD_CLOEXEC, 0)
-                             : open_folder(resolved.folder.get(), folder);
-        if (next < 0) return errno;
-        resolved.folder.reset(next);
+        if (!last) {
+            if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+            resolved.folder = std::move(entry);
+            continue;
+        }
+        if (S_ISDIR(status.st_mode)) return EISDIR;
+        resolved.name = part;
+        resolved.exists = true;
+        resolved.status = status;
+        return 0;
     }
 }
 
