@@ -47,8 +47,8 @@ ReadResult read_all(int fd, std::size_t limit = kNoLimit);
 // rest). The descriptor, or -1 with errno set.
 int open_regular(int folder_fd, const char* path, int flags);
 
-// The regular file named `path` read as read_all reads a descriptor, from `offset`
-// on; beyond its start only a file that can seek is read.
+// The regular file named `path` (open_regular) read as read_all reads a
+// descriptor, from `offset` on.
 ReadResult read_file(const std::string& path, std::size_t limit = kNoLimit, off_t offset = 0);
 
 // Up to `length` bytes from `offset`, fewer where the file ends first.

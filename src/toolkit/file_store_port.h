@@ -88,8 +88,9 @@ class FileStore {
     // Gives the file `name` new contents by writing them to a new file
     // beside it and renaming that over it: at every moment `name` holds its
     // old bytes or all of the new ones, and a failure leaves no new file
-    // behind. A file that exists keeps its owner, group and permissions. A
-    // save given the version it `expected` leaves a file that is another
+    // behind. A file that exists keeps its owner, group and permissions; a
+    // file of several names may be written in place instead, so that it
+    // stays one file. A save given the version it `expected` leaves a file that is another
     // version untouched unless told to overwrite it; a symbolic link that
     // is not the one the version names is refused (Failure) either way.
     // Without an expected version the file is written whatever it holds.
