@@ -413,10 +413,12 @@ def main():
     rng = random.Random(20260522)
     labelled = [(label, case(*rest)) for label, *rest in HAND_CASES]
     cases = [c for _, c in labelled] + [random_case(rng) for _ in range(random_count)]
-    answers = run_program(merivs, cases)
-    # The exact work takes a while: on a few cores.
-    with multiprocessing.Pool(4) as pool:
-        wanted = pool.map(expected, cases, chunksize=50)
+    # The exact work takes a while: on every core this process may use, while
+    # the program runs.
+    with multiprocessing.Pool(len(os.sched_getaffinity(0))) as pool:
+        pending = pool.map_async(expected, cases, chunksize=20)
+        answers = run_program(merivs, cases)
+        wanted = pending.get()
     failures = 0
     for index, (c, answer, want) in enumerate(zip(cases, answers, wanted)):
         if answer != want:
