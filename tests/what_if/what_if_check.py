@@ -47,11 +47,12 @@ ZERO_DIVISOR_SUBSTITUTE = from_bits(0x33D6BF95)
 LARGEST_AMOUNT = 999999999
 
 
-def rounded_whole(value, bits, lowest_quantum=None):
-    """The Fraction `value`, not 0, as sign x whole x 2^quantum with `whole` of
-    `bits` significant bits (fewer below 2^lowest_quantum), rounded to
-    nearest, ties to even."""
-    n, d = abs(value.numerator), value.denominator
+def rounded_whole(n, d, bits, lowest_quantum=None):
+    """The ratio n / d (d > 0, n not 0) as sign x whole x 2^quantum with `whole`
+    of `bits` significant bits (fewer below 2^lowest_quantum), rounded to
+    nearest, ties to even. Plain integers: a Fraction would reduce every
+    intermediate ratio, which none of the roundings needs."""
+    sign, n = (-1, -n) if n < 0 else (1, n)
     e = n.bit_length() - d.bit_length()
     if (n << max(-e, 0)) < (d << max(e, 0)):
         e -= 1
@@ -62,28 +63,33 @@ def rounded_whole(value, bits, lowest_quantum=None):
     whole, rest = divmod(num, den)
     if 2 * rest > den or (2 * rest == den and whole & 1):
         whole += 1
-    return (-whole if value < 0 else whole), quantum
+    return sign * whole, quantum
 
 
-def round_bits(value, bits):
-    """The Fraction `value` rounded to `bits` significant bits, ties to even."""
-    if value == 0:
-        return F(0)
-    whole, quantum = rounded_whole(value, bits)
-    return F(whole << quantum) if quantum >= 0 else F(whole, 1 << -quantum)
+def round_bits(n, d, bits):
+    """n / d rounded to `bits` significant bits, ties to even, as a ratio."""
+    if n == 0:
+        return 0, 1
+    whole, quantum = rounded_whole(n, d, bits)
+    return (whole << quantum, 1) if quantum >= 0 else (whole, 1 << -quantum)
 
 
-def to_f32(value, negative_zero=False):
-    """A Fraction rounded once to single precision: a Python float, or an
-    infinity; a zero takes the sign of `value`, or else `negative_zero`."""
-    if value == 0:
+def ratio_to_f32(n, d, negative_zero=False):
+    """n / d (d > 0) rounded once to single precision: a Python float, or an
+    infinity; a zero takes the sign of n / d, or else `negative_zero`."""
+    if n == 0:
         return -0.0 if negative_zero else 0.0
-    whole, quantum = rounded_whole(value, 24, -149)
+    whole, quantum = rounded_whole(n, d, 24, -149)
     if whole == 0:
-        return -0.0 if value < 0 else 0.0
+        return -0.0 if n < 0 else 0.0
     if abs(whole) >= 2 ** (128 - quantum):
         return math.copysign(math.inf, whole)
     return math.ldexp(whole, quantum)
+
+
+def to_f32(value, negative_zero=False):
+    """A Fraction rounded once to single precision, as ratio_to_f32() does."""
+    return ratio_to_f32(value.numerator, value.denominator, negative_zero)
 
 
 def negative(x):
@@ -93,15 +99,30 @@ def negative(x):
 def extended_product(a, b, c):
     if a == 0 or b == 0 or c == 0:
         return f32(a * b * c)
-    first = round_bits(F(a) * F(b), 64)
-    return to_f32(round_bits(first * F(c), 64))
+    (na, da), (nb, db), (nc, dc) = (x.as_integer_ratio() for x in (a, b, c))
+    n, d = round_bits(na * nb, da * db, 64)
+    return ratio_to_f32(*round_bits(n * nc, d * dc, 64))
 
 
+# The exact ratio of each operation, from the floats' own ratios.
 # IEEE signed zeros: an exact zero sum is -0 only from -0 + -0.
-def add(a, b): return to_f32(F(a) + F(b), negative(a) and negative(b))
+def add(a, b):
+    (na, da), (nb, db) = a.as_integer_ratio(), b.as_integer_ratio()
+    return ratio_to_f32(na * db + nb * da, da * db, negative(a) and negative(b))
+
+
 def sub(a, b): return add(a, -b)
-def mul(a, b): return to_f32(F(a) * F(b), negative(a) != negative(b))
-def div(a, b): return to_f32(F(a) / F(b), negative(a) != negative(b))
+
+
+def mul(a, b):
+    (na, da), (nb, db) = a.as_integer_ratio(), b.as_integer_ratio()
+    return ratio_to_f32(na * nb, da * db, negative(a) != negative(b))
+
+
+def div(a, b):
+    (na, da), (nb, db) = a.as_integer_ratio(), b.as_integer_ratio()
+    n, d = na * db, da * nb
+    return ratio_to_f32(-n if d < 0 else n, abs(d), negative(a) != negative(b))
 
 
 def calculate(inputs, count):
@@ -204,8 +225,9 @@ def expected(case):
         return "-" if key is None else '"%s"' % REASONS[key]
 
     lines = ["growth " + text(growth)]
-    for name in input_names(count):
-        a, b = shape(name)
+    # Each shape is worked out once, for the levers and the sensitivities both.
+    shapes = {name: shape(name) for name in input_names(count)}
+    for name, (a, b) in shapes.items():
         figure = reached = why = None
         if a == 0:
             why = "independent"
@@ -231,8 +253,7 @@ def expected(case):
                 if reached is None:
                     why = "overflow"
         lines.append("lever %s %s %s %s" % (name, text(figure), text(reached), reason(why)))
-    for name in input_names(count):
-        a, _ = shape(name)
+    for name, (a, _) in shapes.items():
         x = exact[name]
         low, high = to_f32(x * F(9, 10)), to_f32(x * F(11, 10))
         growths = []
@@ -367,27 +388,24 @@ def answer_lines(obj):
     return lines
 
 
-def run_program(merivs, cases):
-    """The program's answer for each case: its lines, or ["overflow"] for an
-    analysis it leaves out or writes with an error."""
+def program_answers(merivs, target_bits, cases):
+    """The program's answer for each of `cases`, which share the target:
+    its lines, or ["overflow"] for an analysis it leaves out or writes with
+    an error."""
     answers = [["overflow"] for _ in cases]
-    by_target = {}
-    for index, c in enumerate(cases):
-        by_target.setdefault(bits_of(c[0]), []).append(index)
     with tempfile.TemporaryDirectory() as folder:
-        for target_bits, indices in by_target.items():
-            path = os.path.join(folder, "cases.csv")
-            with open(path, "w") as f:
-                f.write(table([cases[i] for i in indices]))
-            run = subprocess.run(
-                [merivs, "--batch", "--format", "jsonl", "--target", repr(from_bits(target_bits)),
-                 "--sensitivity", "--jobs", "4", path], capture_output=True, text=True)
-            if run.returncode not in (0, 1):
-                raise SystemExit("merivs failed: " + run.stderr)
-            for line in run.stdout.splitlines():
-                obj = json.loads(line)
-                row = int(obj["file"].rsplit(":", 1)[1])  # the header is line 1
-                answers[indices[row - 2]] = answer_lines(obj)
+        path = os.path.join(folder, "cases.csv")
+        with open(path, "w") as f:
+            f.write(table(cases))
+        run = subprocess.run(
+            [merivs, "--batch", "--format", "jsonl", "--target", repr(from_bits(target_bits)),
+             "--sensitivity", "--jobs", "4", path], capture_output=True, text=True)
+    if run.returncode not in (0, 1):
+        raise SystemExit("merivs failed: " + run.stderr)
+    for line in run.stdout.splitlines():
+        obj = json.loads(line)
+        row = int(obj["file"].rsplit(":", 1)[1])  # the header is line 1
+        answers[row - 2] = answer_lines(obj)
     return answers
 
 
@@ -413,12 +431,20 @@ def main():
     rng = random.Random(20260522)
     labelled = [(label, case(*rest)) for label, *rest in HAND_CASES]
     cases = [c for _, c in labelled] + [random_case(rng) for _ in range(random_count)]
-    # The exact work takes a while: on every core this process may use, while
-    # the program runs.
+    by_target = {}
+    for index, c in enumerate(cases):
+        by_target.setdefault(bits_of(c[0]), []).append(index)
+    # The exact work and reading the program's answers take a while: on every
+    # core this process may use, the program's runs first.
     with multiprocessing.Pool(len(os.sched_getaffinity(0))) as pool:
-        pending = pool.map_async(expected, cases, chunksize=20)
-        answers = run_program(merivs, cases)
-        wanted = pending.get()
+        runs = [(indices, pool.apply_async(program_answers,
+                                           (merivs, target_bits, [cases[i] for i in indices])))
+                for target_bits, indices in by_target.items()]
+        wanted = pool.map(expected, cases, chunksize=20)
+        answers = [None] * len(cases)
+        for indices, run in runs:
+            for index, answer in zip(indices, run.get()):
+                answers[index] = answer
     failures = 0
     for index, (c, answer, want) in enumerate(zip(cases, answers, wanted)):
         if answer != want:
