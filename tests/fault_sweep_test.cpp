@@ -1,7 +1,8 @@
 // Every point at which the file store or the printer can fail, for each
-// thing the user does that reaches one: with the Nth call failing, for every
-// N the action goes through, the user is shown the failure, the run goes on
-// to its normal end, and no file or print job is lost or left half made.
+// thing the user does that reaches one: with the Nth call failing, and with
+// every call from the Nth on failing, for every N the action goes through,
+// the user is shown the failure, the run goes on to its normal end, and no
+// file or print job is lost or left half made.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "analysis/figure_fields.h"
 #include "analysis/kept_analysis.h"
 #include "shell/app.h"
+#include "shell/menu.h"
 #include "shell/program.h"
 #include "support/headless.h"
 #include "toolkit/failure.h"
@@ -70,19 +73,48 @@ Files stored_files(char fg, char bg) {
             {"report.txt", "an earlier report\r\n"}};
 }
 
-std::vector<std::string> print_report(const std::string& destination) {
-    std::vector<std::string> keys(6, kDown);  // to "Print Report"
-    keys.push_back(kEnter);
+// The downs that take the bar from the first entry of the main menu to the
+// one that does `action`.
+std::vector<std::string> down_to(menu::Action action) {
+    std::vector<std::string> keys;
+    for (const menu::Entry& entry : menu::kEntries) {
+        if (entry.action == action) return keys;
+        keys.push_back(kDown);
+    }
+    throw std::logic_error("no entry of the main menu does that");
+}
+
+// From the bar on "Print Report": the report with its titles kept, sent to
+// `destination`, a disk report to report.txt.
+std::vector<std::string> report(const std::string& destination) {
+    std::vector<std::string> keys = {kEnter};
     for (int title = 0; title < 4; ++title) keys.push_back(kEnter);
     keys.push_back(destination);
+    if (destination == "D") {
+        for (const char c : std::string("report.txt")) keys.emplace_back(1, c);
+        keys.push_back(kEnter);
+    }
     return keys;
+}
+
+std::vector<std::string> joined(std::vector<std::string> first,
+                                const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// The keys of `first`, then a blank for a notice, then those of `then`.
+std::vector<std::string> followed(std::vector<std::string> first,
+                                  const std::vector<std::string>& then) {
+    first.emplace_back(" ");
+    return joined(std::move(first), then);
 }
 
 std::vector<FaultSweep> sweeps() {
     const Files stored = stored_files(14, 1);
-    std::vector<std::string> disk = print_report("D");
-    for (const char c : std::string("report.txt")) disk.emplace_back(1, c);
-    disk.push_back(kEnter);
+    const std::vector<std::string> to_print_report = down_to(menu::Action::kPrintReport);
+    const std::vector<std::string> disk = joined(to_print_report, report("D"));
+    const std::vector<std::string> printer = joined(to_print_report, report("P"));
     Files kept = stored;
     kept[kKeptFile] = kKeptAnalysis;
     // From "Print Report", where a kept analysis starts: Enter Data, every
@@ -103,7 +135,12 @@ std::vector<FaultSweep> sweeps() {
         {"the colour file on a colour change", Device::kFiles, stored, {"R"}},
         {"the information page", Device::kFiles, stored, {kEnter}},
         {"the disk report", Device::kFiles, stored, disk},
-        {"the printer report", Device::kPrinter, stored, print_report("P")},
+        {"the printer report", Device::kPrinter, stored, printer},
+        // Twice, the same bytes each time: a device that stays failed fails
+        // the second time too, and is shown again.
+        {"the colour file on two resets", Device::kFiles, stored, {"R", " ", "R"}},
+        {"two disk reports", Device::kFiles, stored, followed(disk, report("D"))},
+        {"two printer reports", Device::kPrinter, stored, followed(printer, report("P"))},
     };
 }
 
@@ -123,26 +160,32 @@ class ArmingKeys : public KeySource {
     std::function<void()> arm_;
 };
 
-// Whether a shown screen held the fault's message.
+// How often a shown screen came to hold the fault's message: the notices.
 class WatchingDisplay : public Display {
   public:
     void present(const Screen& screen, int, int, bool) override {
-        for (int row = 1; row <= Screen::kRows && !saw_fault; ++row)
-            saw_fault = testing::row_text(screen, row).find(kFault) != std::string::npos;
+        bool shows = false;
+        for (int row = 1; row <= Screen::kRows && !shows; ++row)
+            shows = testing::row_text(screen, row).find(kFault) != std::string::npos;
+        if (shows && !showing_) ++faults_shown;
+        showing_ = shows;
     }
-    bool saw_fault = false;
+    int faults_shown = 0;
+
+  private:
+    bool showing_ = false;
 };
 
 // One run of the program through a sweep's keys with the Nth failure point
-// failing (none for 0).
+// failing (none for 0), alone or with every one after it.
 struct SweptRun {
-    SweptRun(const FaultSweep& sweep, int fail_at) {
+    SweptRun(const FaultSweep& sweep, int fail_at, FailNth::Fails fails = FailNth::Fails::kOnce) {
         files.files = sweep.files;
         FailNth& faults = sweep.device == Device::kFiles ? files.faults : printer.faults;
         int first_point = 0;
-        const auto arm = [&faults, &first_point, fail_at] {
+        const auto arm = [&faults, &first_point, fail_at, fails] {
             first_point = faults.passed();
-            if (fail_at > 0) faults.fail_call(fail_at, kFault);
+            if (fail_at > 0) faults.fail_call(fail_at, kFault, fails);
         };
         for (const std::string& key : sweep.keys) keys.type(key);
         keys.type(" ");
@@ -175,10 +218,27 @@ struct SweptRun {
     UserColors colors;
 };
 
+const std::pair<FailNth::Fails, std::string> kFailureModes[] = {
+    {FailNth::Fails::kOnce, "failing at point "},
+    {FailNth::Fails::kFromThenOn, "failing from point "},
+};
+
 void expect_same_figures(const AnalysisData& a, const AnalysisData& b) {
     for (const ScalarField& field : kScalarFields) EXPECT_EQ(a.*field.member, b.*field.member);
     for (const CategoryField& field : kCategoryFields) EXPECT_EQ(a.*field.table, b.*field.table);
     EXPECT_EQ(a.category_count(), b.category_count());
+}
+
+// Whether `printer` holds nothing but whole jobs of `clean`, whose jobs are
+// all the same.
+bool whole_jobs(const MemoryPrinter& printer, const MemoryPrinter& clean) {
+    if (printer.printed.empty()) return true;
+    if (clean.jobs == 0) return false;
+    const std::string job = clean.printed.substr(0, clean.printed.size() / clean.jobs);
+    std::string jobs;
+    for (int count = 1; count <= clean.jobs; ++count)
+        if ((jobs += job) == printer.printed) return true;
+    return false;
 }
 
 TEST(FaultSweep, EveryFailurePointIsShownAndLosesNothing) {
@@ -188,34 +248,41 @@ TEST(FaultSweep, EveryFailurePointIsShownAndLosesNothing) {
         ASSERT_EQ(clean.status, 0);
         ASSERT_GT(clean.points, 0) << "the sweep reaches no failure point";
         const Files& before = sweep.files;
-        for (int n = 1; n <= clean.points; ++n) {
-            SCOPED_TRACE("failing at point " + std::to_string(n));
-            const SweptRun faulted(sweep, n);
-            EXPECT_EQ(faulted.status, sweep.kept ? 1 : 0);
-            EXPECT_EQ(faulted.keys.remaining(), 0u);
-            expect_same_figures(faulted.data, clean.data);
-            // A pair that cannot be saved serves the run; one that cannot be
-            // read gives way to the default pair.
-            if (!sweep.at_start_up) {
-                EXPECT_TRUE(faulted.display.saw_fault);
-                EXPECT_EQ(faulted.colors.pair(), clean.colors.pair());
+        for (const auto& [fails, how] : kFailureModes) {
+            for (int n = 1; n <= clean.points; ++n) {
+                SCOPED_TRACE(how + std::to_string(n));
+                const SweptRun faulted(sweep, n, fails);
+                EXPECT_EQ(faulted.status, sweep.kept ? 1 : 0);
+                EXPECT_EQ(faulted.keys.remaining(), 0u);
+                expect_same_figures(faulted.data, clean.data);
+                // A pair that cannot be saved serves the run; one that cannot be
+                // read gives way to the default pair.
+                if (!sweep.at_start_up) {
+                    // Once for a single failure; a device that stays failed
+                    // may be met again, and is shown again.
+                    if (fails == FailNth::Fails::kOnce)
+                        EXPECT_EQ(faulted.display.faults_shown, 1);
+                    else
+                        EXPECT_GE(faulted.display.faults_shown, 1);
+                    EXPECT_EQ(faulted.colors.pair(), clean.colors.pair());
+                }
+                // Each file as it was, or as the run without a fault left it: never a part.
+                std::set<std::string> names;
+                for (const Files* files : {&before, &clean.files.files, &faulted.files.files})
+                    for (const auto& [name, bytes] : *files) names.insert(name);
+                for (const std::string& name : names) {
+                    const auto stored = [&name](const Files& files) {
+                        const auto file = files.find(name);
+                        return file == files.end() ? std::optional<std::string>()
+                                                   : std::optional<std::string>(file->second);
+                    };
+                    const std::optional<std::string> after = stored(faulted.files.files);
+                    EXPECT_TRUE(after == stored(before) || after == stored(clean.files.files))
+                        << name;
+                }
+                // Print jobs whole or not at all.
+                EXPECT_TRUE(whole_jobs(faulted.printer, clean.printer));
             }
-            // Each file as it was, or as the run without a fault left it: never a part.
-            std::set<std::string> names;
-            for (const Files* files : {&before, &clean.files.files, &faulted.files.files})
-                for (const auto& [name, bytes] : *files) names.insert(name);
-            for (const std::string& name : names) {
-                const auto stored = [&name](const Files& files) {
-                    const auto file = files.find(name);
-                    return file == files.end() ? std::optional<std::string>()
-                                               : std::optional<std::string>(file->second);
-                };
-                const std::optional<std::string> after = stored(faulted.files.files);
-                EXPECT_TRUE(after == stored(before) || after == stored(clean.files.files)) << name;
-            }
-            // A print job whole or not at all.
-            EXPECT_TRUE(faulted.printer.printed.empty() ||
-                        faulted.printer.printed == clean.printer.printed);
         }
     }
 }

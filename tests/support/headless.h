@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/fail_nth.h"
 #include "toolkit/console.h"
 #include "toolkit/devices.h"
 #include "toolkit/failure.h"
@@ -39,29 +40,6 @@ std::optional<Failure::Kind> failure_kind(Action action) {
     }
     return std::nullopt;
 }
-
-// SQLite's kind of fault injection: a double counts each call at which its
-// device could fail, and the Nth one counted after fail_call(n, message)
-// throws Failure(message), once (1 is the very next).
-class FailNth {
-  public:
-    void fail_call(int n, std::string message) {
-        countdown_ = n;
-        message_ = std::move(message);
-    }
-    // A call at which the device could fail.
-    void pass() {
-        ++passed_;
-        if (countdown_ > 0 && --countdown_ == 0) throw Failure(message_);
-    }
-    // The calls counted so far: the failure points a run went through.
-    int passed() const { return passed_; }
-
-  private:
-    int countdown_ = 0;
-    int passed_ = 0;
-    std::string message_;
-};
 
 // Scripted keys. type() keys reach the program when it waits for a key;
 // type_now() keys are already typed, so they reach the very next poll or
