@@ -2,9 +2,13 @@
 // thing the user does that reaches one: with the Nth call failing, and with
 // every call from the Nth on failing, for every N the action goes through,
 // the user is shown the failure, the run goes on to its normal end, and no
-// file or print job is lost or left half made.
+// file or print job is lost or left half made. Batch mode's standard output
+// likewise: every write of it failing ends the run with its message.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <functional>
 #include <map>
@@ -22,9 +26,12 @@
 #include "shell/app.h"
 #include "shell/menu.h"
 #include "shell/program.h"
+#include "support/batch_harness.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 #include "toolkit/failure.h"
 #include "toolkit/keys.h"
+#include "toolkit/program_exit.h"
 
 namespace merivs {
 namespace {
@@ -33,6 +40,7 @@ using testing::FailNth;
 using testing::HeadlessKeys;
 using testing::MemoryFileStore;
 using testing::MemoryPrinter;
+using testing::StringOutput;
 
 constexpr const char* kFault = failure::kDeviceIoError;
 const std::string kDown = keys::kDown;
@@ -260,10 +268,11 @@ TEST(FaultSweep, EveryFailurePointIsShownAndLosesNothing) {
                 if (!sweep.at_start_up) {
                     // Once for a single failure; a device that stays failed
                     // may be met again, and is shown again.
-                    if (fails == FailNth::Fails::kOnce)
+                    if (fails == FailNth::Fails::kOnce) {
                         EXPECT_EQ(faulted.display.faults_shown, 1);
-                    else
+                    } else {
                         EXPECT_GE(faulted.display.faults_shown, 1);
+                    }
                     EXPECT_EQ(faulted.colors.pair(), clean.colors.pair());
                 }
                 // Each file as it was, or as the run without a fault left it: never a part.
@@ -284,6 +293,195 @@ TEST(FaultSweep, EveryFailurePointIsShownAndLosesNothing) {
                 EXPECT_TRUE(whole_jobs(faulted.printer, clean.printer));
             }
         }
+    }
+}
+
+// ---- Batch mode's standard output --------------------------------------------
+
+using testing::Outputs;
+
+// What batch mode says when its standard output fails, as a full disk does.
+constexpr const char* kNoSpace = "No space left on device";
+constexpr const char* kOutputFailed = "merivs: standard output: No space left on device\n";
+
+struct BatchSweep {
+    const char* name;
+    std::vector<std::string> args;
+    Outputs outputs;
+    // Where each analysis that reached the output shows `shown`, standard
+    // error said `said` of it once before the failure: none is lost.
+    const char* shown = nullptr;
+    const char* said = nullptr;
+};
+
+// Two analysis files, one that is refused, and a table, also as standard
+// input: enough of them for several shares of work, each written apart.
+Files batch_inputs() {
+    std::string table =
+        "company_name,equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,"
+        "debt_A,interest_rate_A,debt_B,interest_rate_B\n";
+    for (int copy = 0; copy < 10; ++copy)
+        table +=
+            "First,1000,0.34,40,60,1000,150,100,0.05,200,0.06\n"
+            "Second,500,0.3,10,20,800,80,300,0.04,,\n"
+            "Third,2000,0.25,100,300,2500,400,500,0.07,,\n";
+    return {{kKeptFile, kKeptAnalysis},
+            {"beta.txt",
+             "equity = 500\ntax_rate = 0.3\ndividends = 10\n"
+             "earnings_after_dividends = 20\nbeginning_assets = 800\nebit = 80\n"
+             "debt = 300, 50\ninterest_rate = 0.04, 0.08\n"},
+            {"bad.txt", "equity = a thousand\n"},
+            {"rows.csv", table},
+            {"-", table}};
+}
+
+// To a file, a table's rows go out in one pass, taken back if a row is
+// refused; otherwise every input is checked before anything is written.
+std::vector<BatchSweep> batch_sweeps() {
+    std::vector<std::string> files;
+    for (int copy = 0; copy < 9; ++copy) files.insert(files.end(), {kKeptFile, "beta.txt"});
+    std::vector<std::string> with_bad = files;
+    with_bad[9] = "bad.txt";
+    const std::vector<std::string> one_thread = {"--jobs", "1"};
+    return {
+        {"a listing of files to a pipe", joined(one_thread, files), Outputs::kPipes},
+        {"the disk report of files to a file", joined({"--format", "disk", "--jobs", "1"}, files),
+         Outputs::kFiles},
+        {"json of a table to a file",
+         {"--format", "json", "--jobs", "1", "rows.csv"},
+         Outputs::kFiles},
+        {"csv of a table to a pipe",
+         {"--format", "csv", "--jobs", "1", "rows.csv"},
+         Outputs::kPipes},
+        {"jsonl with the levers and sensitivities on three threads",
+         {"--format", "jsonl", "--target", "0.1", "--sensitivity", "--jobs", "3", "rows.csv"},
+         Outputs::kFiles},
+        {"the explained listing of a table to a pipe",
+         {"--explain", "--jobs", "1", "rows.csv"},
+         Outputs::kPipes,
+         "For First",
+         ": warning: beginning assets"},
+        // Standard error is held back, the warnings said after the rows.
+        {"the explained listing of a table to a file, warnings to a terminal",
+         {"--explain", "--jobs", "1", "rows.csv"},
+         Outputs::kFileAndTerminal,
+         "For First",
+         ": warning: beginning assets"},
+        {"svg of a table", {"--format", "svg", "--jobs", "1", "rows.csv"}, Outputs::kPipes},
+        {"a bad file written in its place, to a file",
+         joined({"--keep-going", "--jobs", "1"}, with_bad), Outputs::kFiles},
+        {"a bad file written in its place, to a terminal",
+         joined({"--keep-going", "--format", "csv", "--jobs", "1"}, with_bad),
+         Outputs::kFileAndTerminal},
+        {"a table on standard input, streamed",
+         {"--format", "jsonl", "--jobs", "1", "--input", "csv", "-"},
+         Outputs::kPipes},
+    };
+}
+
+// One batch run with the Nth write or take-back of standard output failing
+// (none for 0), alone or with every one after it.
+struct SweptBatchRun {
+    SweptBatchRun(const BatchSweep& sweep, int fail_at,
+                  FailNth::Fails fails = FailNth::Fails::kOnce) {
+        testing::MemoryBatchFiles files(batch_inputs());
+        StringOutput out = testing::standard_output(sweep.outputs);
+        StringOutput err = testing::standard_error(sweep.outputs);
+        if (fail_at > 0) out.faults.fail_call(fail_at, kNoSpace, fails);
+        run = testing::run_batch_into(sweep.args, files, out, err);
+        points = out.faults.passed();
+    }
+    testing::BatchRun run;
+    int points = 0;
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(FaultSweep, EveryFailedWriteOfBatchOutputEndsTheRunWithItsMessage) {
+    for (const BatchSweep& sweep : batch_sweeps()) {
+        SCOPED_TRACE(sweep.name);
+        const SweptBatchRun clean(sweep, 0);
+        ASSERT_EQ(occurrences(clean.run.err, kOutputFailed), 0u);
+        ASSERT_GT(clean.points, 0);
+        for (const auto& [fails, how] : kFailureModes) {
+            for (int n = 1; n <= clean.points; ++n) {
+                SCOPED_TRACE(how + std::to_string(n));
+                const SweptBatchRun faulted(sweep, n, fails);
+                EXPECT_EQ(faulted.run.status, exit_status::kFailed);
+                // Said once, last, after what was said of the analyses written before.
+                EXPECT_EQ(occurrences(faulted.run.err, kOutputFailed), 1u) << faulted.run.err;
+                ASSERT_TRUE(faulted.run.err.ends_with(kOutputFailed)) << faulted.run.err;
+                const std::string said_before = faulted.run.err.substr(
+                    0, faulted.run.err.size() - std::string_view(kOutputFailed).size());
+                EXPECT_TRUE(clean.run.err.starts_with(said_before)) << faulted.run.err;
+                if (sweep.shown) {
+                    EXPECT_EQ(occurrences(said_before, sweep.said),
+                              occurrences(faulted.run.out, sweep.shown));
+                }
+                // What reached the output is the start of the run's, never more.
+                EXPECT_TRUE(clean.run.out.starts_with(faulted.run.out)) << faulted.run.out;
+            }
+        }
+    }
+}
+
+// The program itself writing to /dev/full, every call failing with ENOSPC.
+struct FullDiskRun {
+    int status = -1;
+    std::string err;
+};
+
+FullDiskRun batch_to_full_disk(const std::vector<std::string>& args,
+                               const std::string& input = "/dev/null") {
+    const testing::TempDir dir(testing::TempDir::Enter::kNo);
+    const std::string err_path = (dir / "err").string();
+    std::vector<std::string> words = {MERIVS_TEST_BINARY, "--batch"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, MERIVS_TEST_BINARY, &actions, nullptr, argv.data(), nullptr);
+    posix_spawn_file_actions_destroy(&actions);
+    FullDiskRun run;
+    if (spawned != 0) return run;
+    int wait_status = 0;
+    if (waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status))
+        run.status = WEXITSTATUS(wait_status);
+    run.err = testing::TempDir::read(err_path);
+    return run;
+}
+
+TEST(FaultSweep, BatchModeOnAFullDiskSaysSoWithStatusOne) {
+    const std::string example = MERIVS_TEST_EXAMPLES "/three-categories.txt";
+    const std::string table = MERIVS_TEST_FIXTURES "/tables/spreadsheet-export.csv";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {{example}, "/dev/null"},
+        {{"--format", "json", "--explain", example, example}, "/dev/null"},
+        {{"--format", "csv", "--target", "0.1", "--sensitivity", table}, "/dev/null"},
+        {{"--format", "svg", table}, "/dev/null"},
+        {{"--format", "jsonl", "--input", "csv", "-"}, table},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+        const FullDiskRun run = batch_to_full_disk(c.args, c.input);
+        EXPECT_EQ(run.status, exit_status::kFailed);
+        EXPECT_EQ(run.err, kOutputFailed);
     }
 }
 

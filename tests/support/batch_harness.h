@@ -9,6 +9,7 @@
 
 #include "batch/batch_run.h"
 #include "platform/fd_streams.h"
+#include "support/fail_nth.h"
 #include "toolkit/byte_streams.h"
 #include "toolkit/failure.h"
 
@@ -21,14 +22,22 @@ struct BatchRun {
     std::string err;
 };
 
-// Output kept in memory; like a file, it can be taken back unless told otherwise.
+// Output kept in memory; like a file, it can be taken back unless told
+// otherwise. Each write and each take-back may fail, as `faults` says.
 class StringOutput : public ByteOutput {
   public:
     explicit StringOutput(bool takes_back = true) : takes_back_(takes_back) {}
-    void write(std::string_view bytes) override { text += bytes; }
+    void write(std::string_view bytes) override {
+        faults.pass();
+        text += bytes;
+    }
     bool can_take_back() const override { return takes_back_; }
-    void take_back() override { text.clear(); }
+    void take_back() override {
+        faults.pass();
+        text.clear();
+    }
     std::string text;
+    FailNth faults;
 
   private:
     bool takes_back_;
@@ -86,15 +95,28 @@ inline constexpr std::string_view kUsage = "Usage: merivs --batch ...\n";
 // (pipes, terminals).
 enum class Outputs { kFiles, kFileAndTerminal, kPipes };
 
-inline BatchRun run_batch_with(const std::vector<std::string>& args, ByteInputs& files,
-                               Outputs outputs = Outputs::kFiles) {
-    StringOutput out(outputs != Outputs::kPipes);
-    StringOutput err(outputs == Outputs::kFiles);
+// Standard output and standard error as `outputs` has them.
+inline StringOutput standard_output(Outputs outputs) {
+    return StringOutput(outputs != Outputs::kPipes);
+}
+inline StringOutput standard_error(Outputs outputs) {
+    return StringOutput(outputs == Outputs::kFiles);
+}
+
+inline BatchRun run_batch_into(const std::vector<std::string>& args, ByteInputs& files,
+                               StringOutput& out, StringOutput& err) {
     BatchRun run;
     run.status = run_batch(args, files, out, err, kUsage);
     run.out = std::move(out.text);
     run.err = std::move(err.text);
     return run;
+}
+
+inline BatchRun run_batch_with(const std::vector<std::string>& args, ByteInputs& files,
+                               Outputs outputs = Outputs::kFiles) {
+    StringOutput out = standard_output(outputs);
+    StringOutput err = standard_error(outputs);
+    return run_batch_into(args, files, out, err);
 }
 
 // A batch run over in-memory files.
