@@ -136,7 +136,7 @@ def printer_listing():
 
 def enter_data(s):
     """Types the whole analysis from the main screen and confirms it."""
-    move_bar(s, 8)
+    move_bar(s, "Enter Data")
     s.send(ENTER)
     s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
     s.send(ENTER)
@@ -161,7 +161,7 @@ def enter_data(s):
     s.wait_cursor(18, 32)
     listing = s.rows()
     s.send(b"y" + ENTER)
-    wait_main_screen(s, bar=9)
+    wait_main_screen(s, bar="Print Report")
     return listing
 
 
@@ -175,7 +175,7 @@ def unfinished_entry(s, figures, reply):
     answered with `reply` that leaves no new analysis, then ESCAPE at the
     form that follows."""
     s.send(UP)
-    wait_main_screen(s, bar=8)
+    wait_main_screen(s, bar="Enter Data")
     s.send(ENTER)
     s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
     s.send(ENTER)
@@ -191,9 +191,9 @@ def unfinished_entry(s, figures, reply):
         s.send(b" ")
     s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
     s.send(ESCAPE)
-    wait_main_screen(s, bar=8)
+    wait_main_screen(s, bar="Enter Data")
     s.send(DOWN)
-    wait_main_screen(s, bar=9)
+    wait_main_screen(s, bar="Print Report")
 
 
 def enter_titles(s):
@@ -242,7 +242,7 @@ class AnalysisTest(unittest.TestCase):
         s.send(ENTER)
         s.wait_text(24, 5, "Page 2")
         s.send(ESCAPE)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
 
     def test_disk_report_file(self):
         s = self.s
@@ -251,7 +251,7 @@ class AnalysisTest(unittest.TestCase):
         s.send(b"d")
         s.wait_cursor(3, 21)
         type_line(s, "report.txt")
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         with open(s.path("report.txt"), "rb") as f:
             data = f.read()
         self.assertEqual(len(data), 2592)
@@ -269,7 +269,7 @@ class AnalysisTest(unittest.TestCase):
         self.assertEqual(s.row(3, 5, 38), "Sending report to printer on LPT1.")
         self.assertEqual(s.row(5, 5, 30), "Press any key to continue.")
         s.send(b" ")
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         with open(s.printer_file, "rb") as f:
             printed = f.read()
         expected = printer_listing()
@@ -284,7 +284,7 @@ class AnalysisTest(unittest.TestCase):
         s.send(b"p")
         s.wait_text(8, 5, "PRINTER REPORT")
         s.send(b" ")
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         with open(s.printer_file, "rb") as f:
             self.assertEqual(f.read().split(b"\r\n"), printer_listing().split(b"\r\n"))
 
@@ -300,7 +300,7 @@ class AnalysisTest(unittest.TestCase):
         s.wait_text(24, 5, "Page 2")
         self.assert_rows(page_two(), "page 2")
         s.send(ESCAPE)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
 
 
 class FailingPrinterTest(unittest.TestCase):
@@ -313,7 +313,7 @@ class FailingPrinterTest(unittest.TestCase):
                 s.send(b"p")
                 s.wait_text(3, 5, "Device unavailable")
                 s.send(b" ")
-                wait_main_screen(s, bar=9)
+                wait_main_screen(s, bar="Print Report")
             s.send(b"x")
             self.assertEqual(s.wait_exit(), 0)
             out = bytes(s.output)

@@ -29,7 +29,7 @@ class ExitTest(unittest.TestCase):
         with Session() as s:
             wait_main_screen(s)
             s.send(UP)
-            wait_main_screen(s, bar=13)
+            wait_main_screen(s, bar="Exit")
             s.send(ENTER)
             self.assertEqual(s.wait_exit(), 0)
             self.assert_terminal_restored(s)
@@ -45,7 +45,7 @@ class ExitTest(unittest.TestCase):
         # The cursor is shown and the decoder may hold half a key sequence.
         with Session() as s:
             wait_main_screen(s)
-            move_bar(s, 9)
+            move_bar(s, "Print Report")
             s.send(ENTER)
             s.wait_cursor(3, 39)
             s.send(b"Acme\x1b[")

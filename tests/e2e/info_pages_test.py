@@ -2,13 +2,11 @@
 
 import unittest
 
-from terminal_session import (ENTER, ESCAPE, Session, cp437_to_unicode, main, move_bar,
-                              wait_main_screen)
+from terminal_session import (ENTER, ESCAPE, MENU_FILES, Session, cp437_to_unicode, main,
+                              move_bar, wait_main_screen)
 
 PAGE_ROWS = 23
 PROMPT = "Press any key to continue"
-ENTRIES = [(3, "merivs1.txt"), (4, "merivs2.txt"), (5, "merivs3.txt"), (6, "merivs4.txt"),
-           (7, "merivs5.txt"), (11, "merivs.hlp")]
 
 
 def pages(data):
@@ -45,15 +43,13 @@ def file_pages(session, name):
 
 def each_entry_opened(session):
     """Opens each information entry in turn from the main menu and gives its
-    row, file name and pages; the caller brings the menu back each time."""
+    label, file name and pages; the caller brings the menu back each time."""
     wait_main_screen(session)
-    at = 3
-    for row, name in ENTRIES:
-        move_bar(session, row, from_row=at)
-        at = row
+    for label, name in MENU_FILES:
+        move_bar(session, label)
         shown = file_pages(session, name)
         session.send(ENTER)
-        yield row, name, shown
+        yield label, name, shown
 
 
 class InfoPagesTest(unittest.TestCase):
@@ -64,7 +60,7 @@ class InfoPagesTest(unittest.TestCase):
 
     def test_each_entry_shows_its_file_and_returns_to_the_menu(self):
         with Session() as s:
-            for row, name, shown in each_entry_opened(s):
+            for label, name, shown in each_entry_opened(s):
                 with self.subTest(file=name):
                     if len(shown) > 1:
                         s.wait_text(24, 1, "more...")
@@ -76,7 +72,7 @@ class InfoPagesTest(unittest.TestCase):
                     else:
                         self.assert_last_page(s, shown[0], name)
                     s.send(b" ")
-                    wait_main_screen(s, bar=row)
+                    wait_main_screen(s, bar=label)
 
     def assert_last_page(self, s, rows, name):
         """The prompt two rows below the cursor's row at the end of the text,
@@ -88,7 +84,7 @@ class InfoPagesTest(unittest.TestCase):
 
     def test_every_page_of_every_file_is_seen_from_its_first_line(self):
         with Session() as s:
-            for row, name, shown in each_entry_opened(s):
+            for label, name, shown in each_entry_opened(s):
                 with self.subTest(file=name):
                     for number, rows in enumerate(shown[:-1], start=1):
                         s.wait_for(lambda: s.shows(24, 1, "more...") and
@@ -98,7 +94,7 @@ class InfoPagesTest(unittest.TestCase):
                         s.send(b" ")
                     self.assert_last_page(s, shown[-1], name)
                     s.send(b" ")
-                    wait_main_screen(s, bar=row)
+                    wait_main_screen(s, bar=label)
 
     def test_a_key_at_the_pause_turns_the_page(self):
         with Session() as s:

@@ -14,8 +14,8 @@ import subprocess
 import tempfile
 import unittest
 
-from info_pages_test import ENTRIES, pages
-from terminal_session import ENTER, ESCAPE, Session, main, move_bar, wait_main_screen
+from info_pages_test import pages
+from terminal_session import ENTER, ESCAPE, MENU_FILES, Session, main, move_bar, wait_main_screen
 
 PROMPT = "Press any key to continue"
 MORE = "more..."
@@ -68,10 +68,8 @@ class FromAnEmptyFolder:
         with Session(binary=self.binary(), copy_data=False,
                      env={"HOME": self.home, "XDG_CONFIG_HOME": None}) as s:
             wait_main_screen(s)
-            at = 3
-            for row, name in ENTRIES:
-                move_bar(s, row, from_row=at)
-                at = row
+            for label, name in MENU_FILES:
+                move_bar(s, label)
                 # The last line of the first page stays in sight, even where a
                 # short page scrolls up to make room for the prompt.
                 with open(os.path.join(data, name), "rb") as f:
@@ -84,7 +82,7 @@ class FromAnEmptyFolder:
                     s.send(ESCAPE)
                     s.wait_for(lambda: prompted(s), "the prompt")
                 s.send(b" ")
-                wait_main_screen(s, bar=row)
+                wait_main_screen(s, bar=label)
             s.send(b"x")
             self.assertEqual(s.wait_exit(), 0)
             self.assertEqual(os.listdir(s.dir), [])
@@ -96,7 +94,7 @@ class FromAnEmptyFolder:
         with Session(binary=self.binary(), copy_data=False,
                      env={"HOME": self.home, "XDG_CONFIG_HOME": None}) as s:
             wait_main_screen(s)
-            move_bar(s, 10)
+            move_bar(s, "Colors, (R)eset")
             s.send(ENTER)
             s.wait_for(lambda: s.colours_at(5, 31) == ("black", False, "white"), "0 on 15")
             s.send(b"x")

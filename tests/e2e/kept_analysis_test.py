@@ -52,7 +52,7 @@ def through_the_questions(s, replies):
     """From the main screen with the bar on Print Report: Enter Data, the
     count kept, then `replies` (None keeps the figure shown) and Y."""
     s.send(UP)
-    wait_main_screen(s, bar=8)
+    wait_main_screen(s, bar="Enter Data")
     s.send(ENTER)
     s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
     s.send(ENTER)
@@ -82,7 +82,7 @@ class KeptAnalysisTest(unittest.TestCase):
     def open_example(self, **kwargs):
         s = Session(args=["acme.txt"], files={"acme.txt": EXAMPLE}, cfg=DEFAULT_COLOURS, **kwargs)
         self.addCleanup(s.close)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         return s
 
     def example_inputs(self, s):
@@ -104,12 +104,12 @@ class KeptAnalysisTest(unittest.TestCase):
         for r, text in enumerate(layouts.page_two(), start=1):
             self.assertEqual(s.row(r).rstrip(), text.rstrip(), "page 2 row %d" % r)
         s.send(ESCAPE)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
 
     def test_enter_at_every_question_keeps_the_figures(self):
         s = self.open_example()
         through_the_questions(s, [None] * len(QUESTIONS))
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         self.assertEqual(inputs(s.path("acme.txt")), self.example_inputs(s))
 
     def test_enter_through_every_question_leaves_the_file_untouched(self):
@@ -118,11 +118,11 @@ class KeptAnalysisTest(unittest.TestCase):
         # A time long past, so that any write, however soon, shows.
         os.utime(path, ns=(10**18, 10**18))
         through_the_questions(s, [None] * len(QUESTIONS))
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         keep_titles(s)
         s.wait_text(3, 5, "Send report to:")
         s.send(ENTER)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         s.send(b"x")
         self.assertEqual(s.wait_exit(), 0)
         with open(path, "rb") as f:
@@ -134,7 +134,7 @@ class KeptAnalysisTest(unittest.TestCase):
         replies = [None] * len(QUESTIONS)
         replies[3] = "2000"  # equity
         through_the_questions(s, replies)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         # Only the figure's own text changed: the comment line and the rest stay.
         with open(s.path("acme.txt"), "rb") as f:
             self.assertEqual(f.read(), EXAMPLE.replace(
@@ -149,7 +149,7 @@ class KeptAnalysisTest(unittest.TestCase):
         s.send(b"p")
         s.wait_text(8, 5, "PRINTER REPORT")
         s.send(b" ")
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         with open(s.printer_file, "rb") as f:
             self.assertEqual(f.read(), batch("--crlf", s.path("acme.txt")))
 
@@ -177,7 +177,7 @@ class KeptAnalysisTest(unittest.TestCase):
         s.wait_text(3, 5, "acme.txt is not saved: Permission denied")
         s.wait_text(8, 5, "ANALYSIS FILE")
         s.send(b" ")
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         with open(s.path("acme.txt"), "rb") as f:
             self.assertEqual(f.read(), EXAMPLE)
         expected = os.listdir(os.environ["MERIVS_DATA"]) + ["acme.txt", "merivs.cfg"]
@@ -194,11 +194,11 @@ class KeptAnalysisTest(unittest.TestCase):
         self.assertEqual(s.row(6, 5).rstrip(), layouts.figure_line("Equity", "$", "2000"))
         # Leaving asks first; Y leaves, and the run fails, as the change is lost.
         s.send(ESCAPE)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         s.send(b"x")
         s.wait_text(3, 5, "acme.txt is not saved. Leave anyway (y/N)? ")
         s.send(ENTER)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         s.send(b"x")
         s.wait_text(3, 5, "acme.txt is not saved. Leave anyway (y/N)? ")
         s.send(b"y" + ENTER)
@@ -209,7 +209,7 @@ class KeptAnalysisTest(unittest.TestCase):
     def test_an_empty_file_starts_a_new_analysis(self):
         s = Session(args=["acme.txt"], files={"acme.txt": b""}, cfg=DEFAULT_COLOURS)
         self.addCleanup(s.close)
-        wait_main_screen(s, bar=3)
+        wait_main_screen(s, bar="About")
         s.send(b"x")
         self.assertEqual(s.wait_exit(), 0)
         with open(s.path("acme.txt"), "rb") as f:
@@ -227,7 +227,7 @@ class KeptAnalysisTest(unittest.TestCase):
             what = "an information page" if name == "merivs1.txt" else "the analysis file"
             s.wait_text(3, 5, "%s is %s; the report needs another name" % (name, what))
             s.send(b" ")
-            wait_main_screen(s, bar=9)
+            wait_main_screen(s, bar="Print Report")
         with open(s.path("acme.txt"), "rb") as f:
             self.assertEqual(f.read(), EXAMPLE)
         self.assertTrue(os.path.islink(s.path("link.txt")))

@@ -33,7 +33,9 @@ class MainScreenTest(unittest.TestCase):
         self.addCleanup(self.s.close)
         wait_main_screen(self.s)
         # The rows below the menu may still be on their way.
-        self.s.settle()
+        self.s.wait_for(lambda: self.s.shows(9, 31, "by") and all(
+            self.s.row(r, 1, 22) == expected for r, expected in enumerate(MENU_PANEL, start=1)),
+            "the whole menu panel and the title area")
 
     def test_characters(self):
         s = self.s
@@ -80,14 +82,14 @@ class MainScreenTest(unittest.TestCase):
     def test_menu_wraps_over_both_ends_and_skips_the_divider(self):
         s = self.s
         s.send(UP)
-        wait_main_screen(s, bar=13)
+        wait_main_screen(s, bar="Exit")
         s.send(DOWN)
-        wait_main_screen(s, bar=3)
-        move_bar(s, 11)
+        wait_main_screen(s, bar="About")
+        move_bar(s, "Help")
         s.send(DOWN)
-        wait_main_screen(s, bar=13)
+        wait_main_screen(s, bar="Exit")
         s.send(UP)
-        wait_main_screen(s, bar=11)
+        wait_main_screen(s, bar="Help")
         # The old row takes the label colours back.
         self.assertEqual(s.colours_at(13, 4), ("black", False, "white"))
 
@@ -95,7 +97,7 @@ class MainScreenTest(unittest.TestCase):
         s = self.s
         s.send(b"HPhp")
         s.send(DOWN)
-        wait_main_screen(s, bar=4)
+        wait_main_screen(s, bar="Applications")
         self.assertEqual(bar_row(s), 4)
 
 

@@ -45,7 +45,7 @@ class SaveTest(unittest.TestCase):
 
     def open_example(self, **kwargs):
         s = self.session(files={"acme.txt": EXAMPLE}, **kwargs)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         return s
 
     def test_a_signal_in_the_middle_of_a_save_leaves_the_file_whole_and_nothing_beside_it(self):
@@ -107,23 +107,23 @@ class SaveTest(unittest.TestCase):
         first = self.open_example()
         path = first.path("acme.txt")
         second = self.session(args=[path])
-        wait_main_screen(second, bar=9)
+        wait_main_screen(second, bar="Print Report")
 
         kept.through_the_questions(first, new_equity("2000"))
-        wait_main_screen(first, bar=9)
+        wait_main_screen(first, bar="Print Report")
         kept.through_the_questions(second, new_equity("5000"))
         second.wait_text(3, 5, path + " changed since it was read.")
         second.wait_text(5, 5, "R reload, O save over it, ESC keep editing")
         self.assertEqual(inputs(path)["inputs"]["equity"]["value"], 2000)
         second.send(b"o")
-        wait_main_screen(second, bar=9)
+        wait_main_screen(second, bar="Print Report")
         self.assertEqual(inputs(path)["inputs"]["equity"]["value"], 5000)
 
         # The first program's next change finds the second's save; R takes its figures.
         kept.through_the_questions(first, new_equity("3000"))
         first.wait_text(3, 5, "acme.txt changed since it was read.")
         first.send(b"r")
-        wait_main_screen(first, bar=9)
+        wait_main_screen(first, bar="Print Report")
         keep_titles(first)
         first.wait_text(3, 5, "Send report to:")
         first.send(b"s")
@@ -139,7 +139,7 @@ class SaveTest(unittest.TestCase):
         kept.through_the_questions(s, new_equity("2000"))
         s.wait_text(3, 5, "acme.txt changed since it was read.")
         s.send(ESCAPE)
-        wait_main_screen(s, bar=9)
+        wait_main_screen(s, bar="Print Report")
         with open(s.path("acme.txt"), "rb") as f:
             self.assertEqual(f.read(), edited)
         # Asked again at the next save of the change, until a choice is made.

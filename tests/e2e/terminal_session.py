@@ -8,6 +8,7 @@ and wait (bounded) for the screen to show what they expect.
 
 import fcntl
 import os
+import re
 import select
 import shutil
 import struct
@@ -220,14 +221,18 @@ class Session:
             self.pump(0.02)
         if self.proc.poll() is None:
             raise AssertionError("the program did not end\n" + self.dump())
-        while self.pump(0.05):
+        # Whatever it wrote is in the terminal's buffer by now.
+        while self.pump(0):
             pass
         return self.proc.returncode
 
-    def settle(self, quiet=0.15):
-        """Reads until the program has sent nothing for `quiet` seconds."""
-        while self.pump(quiet):
-            pass
+    def unread(self):
+        """How many of the bytes typed the program has not read yet."""
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0" * 4))[0]
+
+    def wait_keys_read(self, timeout=WAIT_S):
+        """Waits until the program has read every byte typed so far."""
+        self.wait_for(lambda: self.unread() == 0, "the program to read the keys typed", timeout)
 
     # --- the screen -------------------------------------------------------
 
@@ -278,35 +283,71 @@ def cp437_to_unicode(data):
     return text.replace("\x00", " ")
 
 
-MAIN_MENU = [
-    (3, "About"), (4, "Applications"), (5, "Procedures"), (6, "Cross-Reference"),
-    (7, "Instructions"), (8, "Enter Data"), (9, "Print Report"), (10, "Colors, (R)eset"),
-    (11, "Help"), (13, "Exit"),
-]
+def _main_menu():
+    """The main menu's entries as (row, label, file name or None), and the
+    labels' column, read from the program's own table (src/shell/menu.h), so
+    that the tests find each entry where the program puts it."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "shell",
+                          "menu.h")
+    with open(header, encoding="utf-8") as f:
+        text = f.read()
+    table = text[text.index("kEntries{{"):]
+    table = table[:table.index("}};")]
+    entries = [(int(row), label, file_name or None) for row, label, file_name in re.findall(
+        r'\{(\d+), "([^"]*)", Action::\w+, (?:"([^"]*)"|\{\})\}', table)]
+    column = re.search(r"kLabelCol = (\d+);", text)
+    if not entries or not column:
+        raise RuntimeError("the main menu's table is not where it was: " + header)
+    return entries, int(column.group(1))
+
+
+MENU_ENTRIES, LABEL_COL = _main_menu()
+MAIN_MENU = [(row, label) for row, label, _ in MENU_ENTRIES]
+# The entries that show a file: (label, file name).
+MENU_FILES = [(label, file_name) for _, label, file_name in MENU_ENTRIES if file_name]
+FIRST_ENTRY, LAST_ENTRY = MAIN_MENU[0][1], MAIN_MENU[-1][1]
 TITLE = "MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS"
+
+
+def row_of(label):
+    """The menu row of the entry labelled `label`."""
+    for row, text in MAIN_MENU:
+        if text == label:
+            return row
+    raise KeyError("the main menu has no entry %r" % label)
 
 
 def bar_row(session):
     """The menu row showing the highlight bar (bright white on black), or None."""
     for row, _ in MAIN_MENU:
-        if session.colours_at(row, 4) == ("white", True, "black") and \
+        if session.colours_at(row, LABEL_COL) == ("white", True, "black") and \
                 session.colours_at(row, 19)[2] == "black":
             return row
     return None
 
 
-def wait_main_screen(session, bar=3, timeout=WAIT_S):
-    session.wait_for(lambda: session.shows(5, 31, TITLE) and session.shows(3, 4, "About")
-                     and session.shows(13, 4, "Exit") and bar_row(session) == bar,
-                     "the main screen with the bar on row %d" % bar, timeout)
+def wait_main_screen(session, bar=FIRST_ENTRY, timeout=WAIT_S):
+    """Waits for the main screen with the bar on the entry labelled `bar`."""
+    rows = [(row_of(label), label) for label in (FIRST_ENTRY, LAST_ENTRY, bar)]
+    session.wait_for(lambda: session.shows(5, 31, TITLE) and
+                     all(session.shows(row, LABEL_COL, label) for row, label in rows) and
+                     bar_row(session) == rows[2][0],
+                     "the main screen with the bar on %r" % bar, timeout)
 
 
-def move_bar(session, to_row, from_row=3):
-    """Moves the highlight bar down from `from_row` to `to_row`, key by key."""
+def move_bar(session, label):
+    """Moves the highlight bar down to the entry labelled `label`, one key at a
+    time, each step seen on the screen."""
+    target = row_of(label)
     rows = [row for row, _ in MAIN_MENU]
-    for step in range(rows.index(from_row) + 1, rows.index(to_row) + 1):
+    at = bar_row(session)
+    if at is None:
+        raise AssertionError("the bar is on no entry of the main menu")
+    while at != target:
+        following = MAIN_MENU[(rows.index(at) + 1) % len(rows)][1]
         session.send(DOWN)
-        wait_main_screen(session, bar=rows[step])
+        wait_main_screen(session, bar=following)
+        at = row_of(following)
 
 
 def main(*test_classes):

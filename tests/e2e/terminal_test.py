@@ -8,9 +8,8 @@ import time
 import unittest
 
 from analysis_test import enter_data, enter_titles
-from info_pages_test import ENTRIES
-from terminal_session import (DOWN, ENTER, ESCAPE, PAGE_DOWN, TITLE, WAIT_S, Session, main,
-                              move_bar, type_line, wait_main_screen)
+from terminal_session import (DOWN, ENTER, ESCAPE, MENU_FILES, PAGE_DOWN, TITLE, UP, WAIT_S,
+                              Session, main, move_bar, type_line, wait_main_screen)
 
 
 class UntouchedTerminalTest(unittest.TestCase):
@@ -142,23 +141,21 @@ class TwentyFourRowsTest(unittest.TestCase):
     def test_every_screen_is_the_same_on_rows_1_to_24(self):
         with Twin() as t:
             wait_main_screen(t)
-            at = 3
-            for row, _ in ENTRIES:
-                move_bar(t, row, from_row=at)
-                at = row
+            for label, _ in MENU_FILES:
+                move_bar(t, label)
                 t.send(ENTER)
                 t.wait_for(lambda: any("more..." in text or "Press any key" in text
-                                       for text in t.rows()), "a page of " + str(row))
+                                       for text in t.rows()), "a page of " + label)
                 if not any("Press any key" in text for text in t.rows()):
                     t.send(ESCAPE)
                     t.wait_for(lambda: any("Press any key" in text for text in t.rows()),
                                "the prompt")
                 t.send(b" ")
-                wait_main_screen(t, bar=row)
+                wait_main_screen(t, bar=label)
             t.send(DOWN)
-            wait_main_screen(t, bar=13)
+            wait_main_screen(t, bar="Exit")
             t.send(DOWN)
-            wait_main_screen(t, bar=3)
+            wait_main_screen(t, bar="About")
             enter_data(t)
             enter_titles(t)
             t.send(b"s")
@@ -166,26 +163,26 @@ class TwentyFourRowsTest(unittest.TestCase):
             t.send(PAGE_DOWN)
             t.wait_text(24, 5, "Page 2")
             t.send(ESCAPE)
-            wait_main_screen(t, bar=9)
+            wait_main_screen(t, bar="Print Report")
             enter_titles(t)
             t.send(b"d")
             t.wait_cursor(3, 21)
             type_line(t, "report.txt")
-            wait_main_screen(t, bar=9)
+            wait_main_screen(t, bar="Print Report")
             enter_titles(t)
             t.send(b"p")
             t.wait_for(lambda: any("Press any key" in text for text in t.rows()),
                        "the end of printing")
             t.send(b" ")
-            wait_main_screen(t, bar=9)
-            move_bar(t, 10, from_row=9)
+            wait_main_screen(t, bar="Print Report")
+            move_bar(t, "Colors, (R)eset")
             t.send(ENTER)
-            wait_main_screen(t, bar=10)
+            wait_main_screen(t, bar="Colors, (R)eset")
             t.send(b"r")
-            wait_main_screen(t, bar=10)
+            wait_main_screen(t, bar="Colors, (R)eset")
             # A break while a line is edited: its screen scrolls rows 1..24.
             t.send(b"\x1b[A\x1b[A")
-            wait_main_screen(t, bar=8)
+            wait_main_screen(t, bar="Enter Data")
             t.send(ENTER)
             t.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
             t.send(ENTER)
@@ -215,7 +212,10 @@ class EnlargeNoticeTest(unittest.TestCase):
                 s.wait_text(1, 1, "Please enlarge the terminal to 80x24 (now 79x24) "
                                   "or press X to leave")
                 s.send(DOWN + ENTER + ESCAPE + b"q")
-                s.settle()
+                s.wait_keys_read()
+                # Still there after them: the notice follows the next size.
+                s.resize(24, 78)
+                s.wait_text(1, 1, "Please enlarge the terminal to 80x24 (now 78x24)")
                 self.assertIsNone(s.proc.poll(), "a key other than X or Ctrl+C left")
                 s.send(key)
                 self.assert_left(s, status)
@@ -227,13 +227,15 @@ class EnlargeNoticeTest(unittest.TestCase):
             s.wait_text(1, 1, "Please enlarge the terminal to 80x24 (now 79x24)")
             # Down, Down, ENTER would open "Instructions" if they reached the menu.
             s.send(DOWN + DOWN + ENTER)
-            s.settle()
+            s.wait_keys_read()
             s.resize(25, 80)
-            wait_main_screen(s, bar=3)
-            s.settle()
+            wait_main_screen(s, bar="About")
             self.assertEqual(s.row(5, 31, 30 + len(TITLE)), TITLE, s.dump())
+            # Back and forth on the menu: no page was opened behind it.
             s.send(DOWN)
-            wait_main_screen(s, bar=4)
+            wait_main_screen(s, bar="Applications")
+            s.send(UP)
+            wait_main_screen(s, bar="About")
 
 
 class SuspendTest(unittest.TestCase):
@@ -270,10 +272,10 @@ class SuspendTest(unittest.TestCase):
         with Session(command=self.SHELL, env={"PS1": "shell$ "}) as s:
             self.start(s)
             self.suspend_and_resume(s, DOWN + b"\x1a" + DOWN)
-            wait_main_screen(s, bar=5)
+            wait_main_screen(s, bar="Procedures")
             self.assertNotEqual(s.stty(), self.cooked, "raw mode again")
             s.send(DOWN)
-            wait_main_screen(s, bar=6)
+            wait_main_screen(s, bar="Cross-Reference")
             s.send(b"x")
             s.wait_for(lambda: s.output.count(b"shell$ ") >= 3, "the prompt after the exit")
             s.send(b"exit" + ENTER)
@@ -282,7 +284,7 @@ class SuspendTest(unittest.TestCase):
     def test_ctrl_z_in_the_line_editor_keeps_the_line(self):
         with Session(command=self.SHELL, env={"PS1": "shell$ "}) as s:
             self.start(s)
-            move_bar(s, 9)
+            move_bar(s, "Print Report")
             s.send(ENTER)
             s.wait_cursor(3, 39)
             self.suspend_and_resume(s, b"Ac\x1a" + b"m")
