@@ -104,9 +104,25 @@ def extended_product(a, b, c):
     return ratio_to_f32(*round_bits(n * nc, d * dc, 64))
 
 
-# The exact ratio of each operation, from the floats' own ratios.
+def exact_to_f32(x):
+    """A double that holds a result exactly, rounded once to single precision
+    (as a C cast does, ties to even), or an infinity."""
+    try:
+        return f32(x)
+    except OverflowError:
+        return math.copysign(math.inf, x)
+
+
+# Each operation rounds its exact result once. The product of two singles is
+# exact in a double (48 bits); so is their double sum whenever the error of
+# that sum (Knuth's two-sum, itself exact) is 0; otherwise the sum is worked
+# out from the floats' own ratios.
 # IEEE signed zeros: an exact zero sum is -0 only from -0 + -0.
 def add(a, b):
+    total = a + b
+    b_part = total - a
+    if (a - (total - b_part)) + (b - b_part) == 0:
+        return exact_to_f32(total)
     (na, da), (nb, db) = a.as_integer_ratio(), b.as_integer_ratio()
     return ratio_to_f32(na * db + nb * da, da * db, negative(a) and negative(b))
 
@@ -114,9 +130,7 @@ def add(a, b):
 def sub(a, b): return add(a, -b)
 
 
-def mul(a, b):
-    (na, da), (nb, db) = a.as_integer_ratio(), b.as_integer_ratio()
-    return ratio_to_f32(na * nb, da * db, negative(a) != negative(b))
+def mul(a, b): return exact_to_f32(a * b)
 
 
 def div(a, b):
@@ -213,8 +227,9 @@ def expected(case):
     def shape(name):
         """(a, b) with g = a x + b, or g = a / x + b for the inverse inputs."""
         if name in INVERSE_FORM:
-            a = 2 * (g_with(name, F(1)) - g_with(name, F(2)))
-            return a, g_with(name, F(1)) - a
+            at_one = g_with(name, F(1))
+            a = 2 * (at_one - g_with(name, F(2)))
+            return a, at_one - a
         b = g_with(name, F(0))
         return g_with(name, F(1)) - b, b
 
