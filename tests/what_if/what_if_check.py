@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The levers and the sensitivities, checked bit for bit against an
-independent computation in exact rational arithmetic (fractions).
+independent computation in exact rational arithmetic (Python's integers and
+fractions).
 
 The growth rate is found exactly as a function of one input at a time from its
 form alone: linear in the tax rate, the earnings after dividends, EBIT, a
@@ -416,7 +417,8 @@ def program_answers(merivs, target_bits, cases):
             [merivs, "--batch", "--format", "jsonl", "--target", repr(from_bits(target_bits)),
              "--sensitivity", "--jobs", "4", path], capture_output=True, text=True)
     if run.returncode not in (0, 1):
-        raise SystemExit("merivs failed: " + run.stderr)
+        # An exception, not an exit, so that it reaches the pool's caller.
+        raise RuntimeError("merivs failed: " + run.stderr)
     for line in run.stdout.splitlines():
         obj = json.loads(line)
         row = int(obj["file"].rsplit(":", 1)[1])  # the header is line 1
