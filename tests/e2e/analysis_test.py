@@ -6,8 +6,8 @@ import struct
 import unittest
 from decimal import ROUND_HALF_UP, Decimal
 
-from terminal_session import (DOWN, ENTER, ESCAPE, PAGE_DOWN, PAGE_UP, TITLE, UP, Session, main,
-                              move_bar, type_line, wait_main_screen)
+from terminal_session import (ENTER, ESCAPE, PAGE_DOWN, PAGE_UP, TITLE, Session, main, move_bar,
+                              type_line, wait_main_screen)
 
 # Three categories whose growth rate works out by hand:
 # eoa 150/1000 = 0.15, debt to equity 0.1, 0.2, 0.3 (total 0.6), spreads
@@ -174,8 +174,7 @@ def unfinished_entry(s, figures, reply):
     """From the main screen after a confirmed analysis: a one-category entry
     answered with `reply` that leaves no new analysis, then ESCAPE at the
     form that follows."""
-    s.send(UP)
-    wait_main_screen(s, bar="Enter Data")
+    move_bar(s, "Enter Data")
     s.send(ENTER)
     s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
     s.send(ENTER)
@@ -192,8 +191,7 @@ def unfinished_entry(s, figures, reply):
     s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
     s.send(ESCAPE)
     wait_main_screen(s, bar="Enter Data")
-    s.send(DOWN)
-    wait_main_screen(s, bar="Print Report")
+    move_bar(s, "Print Report")
 
 
 def enter_titles(s):

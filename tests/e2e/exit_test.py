@@ -3,7 +3,7 @@
 import signal
 import unittest
 
-from terminal_session import ENTER, UP, Session, main, move_bar, wait_main_screen
+from terminal_session import ENTER, Session, main, move_bar, wait_main_screen
 
 
 class ExitTest(unittest.TestCase):
@@ -28,8 +28,7 @@ class ExitTest(unittest.TestCase):
     def test_enter_on_exit_row_exits_with_status_0(self):
         with Session() as s:
             wait_main_screen(s)
-            s.send(UP)
-            wait_main_screen(s, bar="Exit")
+            move_bar(s, "Exit")
             s.send(ENTER)
             self.assertEqual(s.wait_exit(), 0)
             self.assert_terminal_restored(s)

@@ -12,7 +12,7 @@ import subprocess
 import unittest
 
 import analysis_test as layouts
-from terminal_session import (ENTER, ESCAPE, PAGE_DOWN, UP, Session, main, type_line,
+from terminal_session import (ENTER, ESCAPE, PAGE_DOWN, Session, main, move_bar, type_line,
                               wait_main_screen)
 
 BINARY = os.environ.get("MERIVS_BINARY", "")
@@ -51,8 +51,7 @@ def inputs(path):
 def through_the_questions(s, replies):
     """From the main screen with the bar on Print Report: Enter Data, the
     count kept, then `replies` (None keeps the figure shown) and Y."""
-    s.send(UP)
-    wait_main_screen(s, bar="Enter Data")
+    move_bar(s, "Enter Data")
     s.send(ENTER)
     s.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
     s.send(ENTER)

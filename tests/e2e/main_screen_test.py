@@ -2,8 +2,8 @@
 
 import unittest
 
-from terminal_session import (DOWN, TITLE, UP, Session, bar_row, main, move_bar,
-                              wait_main_screen)
+from terminal_session import (DOWN, FIRST_ENTRY, LABEL_COL, LAST_ENTRY, TITLE, UP, Session,
+                              bar_row, entry_after, main, move_bar, row_of, wait_main_screen)
 
 # The menu panel, columns 1..22 of rows 1..15, with the labels in place.
 MENU_PANEL = [
@@ -32,10 +32,10 @@ class MainScreenTest(unittest.TestCase):
         self.s = Session()
         self.addCleanup(self.s.close)
         wait_main_screen(self.s)
-        # The rows below the menu may still be on their way.
-        self.s.wait_for(lambda: self.s.shows(9, 31, "by") and all(
-            self.s.row(r, 1, 22) == expected for r, expected in enumerate(MENU_PANEL, start=1)),
-            "the whole menu panel and the title area")
+        # The rows below the menu may still be on their way: up to the panel's shadow.
+        self.s.wait_for(lambda: self.s.shows(9, 31, "by") and
+                        self.s.row(len(MENU_PANEL), 1, 22) == MENU_PANEL[-1],
+                        "the menu panel's shadow and the title area")
 
     def test_characters(self):
         s = self.s
@@ -81,24 +81,25 @@ class MainScreenTest(unittest.TestCase):
 
     def test_menu_wraps_over_both_ends_and_skips_the_divider(self):
         s = self.s
+        above_the_divider = entry_after(LAST_ENTRY, -1)
         s.send(UP)
-        wait_main_screen(s, bar="Exit")
+        wait_main_screen(s, bar=LAST_ENTRY)
         s.send(DOWN)
-        wait_main_screen(s, bar="About")
-        move_bar(s, "Help")
+        wait_main_screen(s, bar=FIRST_ENTRY)
+        move_bar(s, above_the_divider)
         s.send(DOWN)
-        wait_main_screen(s, bar="Exit")
+        wait_main_screen(s, bar=LAST_ENTRY)
         s.send(UP)
-        wait_main_screen(s, bar="Help")
+        wait_main_screen(s, bar=above_the_divider)
         # The old row takes the label colours back.
-        self.assertEqual(s.colours_at(13, 4), ("black", False, "white"))
+        self.assertEqual(s.colours_at(row_of(LAST_ENTRY), LABEL_COL), ("black", False, "white"))
 
     def test_letters_h_and_p_do_not_move_the_bar(self):
         s = self.s
         s.send(b"HPhp")
         s.send(DOWN)
-        wait_main_screen(s, bar="Applications")
-        self.assertEqual(bar_row(s), 4)
+        wait_main_screen(s, bar=entry_after(FIRST_ENTRY))
+        self.assertEqual(bar_row(s), row_of(entry_after(FIRST_ENTRY)))
 
 
 class TitlePanelTest(unittest.TestCase):

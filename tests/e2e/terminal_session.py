@@ -317,6 +317,13 @@ def row_of(label):
     raise KeyError("the main menu has no entry %r" % label)
 
 
+def entry_after(label, steps=1):
+    """The label of the entry `steps` presses of Down below `label` (Up for a
+    negative count), round the ends of the menu."""
+    labels = [text for _, text in MAIN_MENU]
+    return labels[(labels.index(label) + steps) % len(labels)]
+
+
 def bar_row(session):
     """The menu row showing the highlight bar (bright white on black), or None."""
     for row, _ in MAIN_MENU:
@@ -336,18 +343,19 @@ def wait_main_screen(session, bar=FIRST_ENTRY, timeout=WAIT_S):
 
 
 def move_bar(session, label):
-    """Moves the highlight bar down to the entry labelled `label`, one key at a
-    time, each step seen on the screen."""
-    target = row_of(label)
+    """Moves the highlight bar to the entry labelled `label` the shorter way
+    round the menu, one key at a time, each step seen on the screen."""
     rows = [row for row, _ in MAIN_MENU]
-    at = bar_row(session)
-    if at is None:
+    target = rows.index(row_of(label))
+    if bar_row(session) is None:
         raise AssertionError("the bar is on no entry of the main menu")
+    at = rows.index(bar_row(session))
+    downs = (target - at) % len(rows)
+    key, step = (DOWN, 1) if downs <= len(rows) - downs else (UP, -1)
     while at != target:
-        following = MAIN_MENU[(rows.index(at) + 1) % len(rows)][1]
-        session.send(DOWN)
-        wait_main_screen(session, bar=following)
-        at = row_of(following)
+        at = (at + step) % len(rows)
+        session.send(key)
+        wait_main_screen(session, bar=MAIN_MENU[at][1])
 
 
 def main(*test_classes):

@@ -8,8 +8,9 @@ import time
 import unittest
 
 from analysis_test import enter_data, enter_titles
-from terminal_session import (DOWN, ENTER, ESCAPE, MENU_FILES, PAGE_DOWN, TITLE, UP, WAIT_S,
-                              Session, main, move_bar, type_line, wait_main_screen)
+from terminal_session import (DOWN, ENTER, ESCAPE, FIRST_ENTRY, MENU_FILES, PAGE_DOWN, TITLE, UP,
+                              WAIT_S, Session, entry_after, main, move_bar, type_line,
+                              wait_main_screen)
 
 
 class UntouchedTerminalTest(unittest.TestCase):
@@ -152,10 +153,8 @@ class TwentyFourRowsTest(unittest.TestCase):
                                "the prompt")
                 t.send(b" ")
                 wait_main_screen(t, bar=label)
-            t.send(DOWN)
-            wait_main_screen(t, bar="Exit")
-            t.send(DOWN)
-            wait_main_screen(t, bar="About")
+            move_bar(t, "Exit")
+            move_bar(t, "About")
             enter_data(t)
             enter_titles(t)
             t.send(b"s")
@@ -181,8 +180,7 @@ class TwentyFourRowsTest(unittest.TestCase):
             t.send(b"r")
             wait_main_screen(t, bar="Colors, (R)eset")
             # A break while a line is edited: its screen scrolls rows 1..24.
-            t.send(b"\x1b[A\x1b[A")
-            wait_main_screen(t, bar="Enter Data")
+            move_bar(t, "Enter Data")
             t.send(ENTER)
             t.wait_text(21, 5, "Press ENTER to Continue, or ESCAPE to Exit data entry.")
             t.send(ENTER)
@@ -225,17 +223,17 @@ class EnlargeNoticeTest(unittest.TestCase):
             wait_main_screen(s)
             s.resize(24, 79)
             s.wait_text(1, 1, "Please enlarge the terminal to 80x24 (now 79x24)")
-            # Down, Down, ENTER would open "Instructions" if they reached the menu.
+            # Down, Down, ENTER would open the third entry if they reached the menu.
             s.send(DOWN + DOWN + ENTER)
             s.wait_keys_read()
             s.resize(25, 80)
-            wait_main_screen(s, bar="About")
+            wait_main_screen(s)
             self.assertEqual(s.row(5, 31, 30 + len(TITLE)), TITLE, s.dump())
             # Back and forth on the menu: no page was opened behind it.
             s.send(DOWN)
-            wait_main_screen(s, bar="Applications")
+            wait_main_screen(s, bar=entry_after(FIRST_ENTRY))
             s.send(UP)
-            wait_main_screen(s, bar="About")
+            wait_main_screen(s)
 
 
 class SuspendTest(unittest.TestCase):
@@ -272,10 +270,10 @@ class SuspendTest(unittest.TestCase):
         with Session(command=self.SHELL, env={"PS1": "shell$ "}) as s:
             self.start(s)
             self.suspend_and_resume(s, DOWN + b"\x1a" + DOWN)
-            wait_main_screen(s, bar="Procedures")
+            wait_main_screen(s, bar=entry_after(FIRST_ENTRY, 2))
             self.assertNotEqual(s.stty(), self.cooked, "raw mode again")
             s.send(DOWN)
-            wait_main_screen(s, bar="Cross-Reference")
+            wait_main_screen(s, bar=entry_after(FIRST_ENTRY, 3))
             s.send(b"x")
             s.wait_for(lambda: s.output.count(b"shell$ ") >= 3, "the prompt after the exit")
             s.send(b"exit" + ENTER)
