@@ -289,7 +289,7 @@ TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
         {{"--jobs", "0", "a"}, "--jobs takes a number of threads from 1 to 1024, not \"0\""},
         {{"--jobs=2x", "a"}, "--jobs takes a number of threads from 1 to 1024, not \"2x\""},
         {{"a", "--jobs"}, "--jobs needs a number"},
-        {{"--input", "xml", "a"}, "--input takes auto, analysis or csv, not \"xml\""},
+        {{"--input", "xml", "a"}, "--input takes auto, analysis, csv or sec-fsds, not \"xml\""},
         {{"--separator", "|", "a"}, "--separator takes \",\", \";\" or tab, not \"|\""},
         {{"a", "--separator"}, "--separator needs a separator"},
         {{"--decimal", ";", "a"}, "--decimal takes \".\" or \",\", not \";\""},

@@ -6,6 +6,7 @@
 #include "analysis/figure_fields.h"
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
+#include "batch/filing_provenance.h"
 #include "batch/what_if_json.h"
 #include "toolkit/json_writer.h"
 
@@ -140,6 +141,7 @@ void json_object(std::string& out, const BatchItem& item,
         if (explain) warnings(json, item.warnings);
         if (computed) what_if_members(json, item.data, what_if);
     }
+    if (item.filing != nullptr && item.filing->error.empty()) json_provenance(json, *item.filing);
     if (!computed) {
         json.key("error");
         json.string(item.error);
