@@ -202,6 +202,9 @@ class Batch {
     int status_ = exit_status::kDone;
     int categories_ = 0;                      // the most any analysis or table header has
     std::vector<std::string> extra_columns_;  // the tables' own, from the first pass
+    // The filings' identities and tags, which come first among the extra
+    // columns whenever the sources are read.
+    std::vector<std::string> filing_columns_;
     // Made for the second pass, once the first has found what it needs.
     std::unique_ptr<BatchWriter> writer_;
     // The format's, made smaller where many threads would hold too much.
@@ -588,9 +591,9 @@ void Batch::read_filing_source(std::size_t input, FilingSourceKind kind) {
         auto set =
             std::make_shared<FilingSet>(read_filings(files_, name, kind, options_.forms, jobs_));
         for (const std::string_view column : filing_columns(set->accession_column))
-            if (std::find(extra_columns_.begin(), extra_columns_.end(), column) ==
-                extra_columns_.end())
-                extra_columns_.emplace_back(column);
+            if (std::find(filing_columns_.begin(), filing_columns_.end(), column) ==
+                filing_columns_.end())
+                filing_columns_.emplace_back(column);
         AnalysisData data;
         for (const FilingAnalysis& filing : set->analyses) {
             const std::string item = name + ":" + filing.accession;
@@ -701,6 +704,13 @@ BatchWorkSizes shares_for(const BatchWorkSizes& format, std::size_t tasks_under_
 }
 
 void Batch::make_writer() {
+    if (!filing_columns_.empty()) {
+        std::vector<std::string> columns = filing_columns_;
+        for (std::string& column : extra_columns_)
+            if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(std::move(column));
+        extra_columns_ = std::move(columns);
+    }
     writer_ = options_.format->make_writer({.crlf = options_.crlf,
                                             .explain = options_.explain,
                                             .what_if = options_.what_if,
@@ -769,6 +779,7 @@ void Batch::start_over() {
     status_ = exit_status::kDone;
     categories_ = 0;
     extra_columns_.clear();
+    filing_columns_.clear();
     writer_.reset();
     next_input_ = 0;
     table_.reset();

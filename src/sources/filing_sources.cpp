@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view kSubMember = "sub.txt";
 constexpr std::string_view kNumMember = "num.txt";
+constexpr std::string_view kNotADataSet =
+    "not a Financial Statement Data Set: a folder holding sub.txt and num.txt, or their zip";
 
 // The member of `zip` called `name`, at its top or in a folder of it.
 std::optional<std::string> member_named(const ZipArchive& zip, std::string_view name) {
@@ -89,11 +91,12 @@ FilingSet read_filings(ByteInputs& files, const std::string& name, FilingSourceK
         const std::unique_ptr<ByteInput> num = files.open(name + "/" + std::string(kNumMember));
         reports = read_financial_data_set(*sub, *num, forms, threads);
     } else {
-        ZipArchive zip(files.open(name));
+        std::unique_ptr<ByteInput> input = files.open(name);
+        if (!input->length()) throw InputError(0, std::string(kNotADataSet));
+        ZipArchive zip(std::move(input));
         const std::optional<std::string> sub_member = member_named(zip, kSubMember);
         const std::optional<std::string> num_member = member_named(zip, kNumMember);
-        if (!sub_member || !num_member)
-            throw InputError(0, "not a Financial Statement Data Set: it needs sub.txt and num.txt");
+        if (!sub_member || !num_member) throw InputError(0, std::string(kNotADataSet));
         // One member is read at a time: the submissions are kept, then the numbers streamed.
         std::string submissions;
         {
