@@ -38,7 +38,7 @@ constexpr std::array<FiledFigureRule, kFiledFigureCount> kRules{{
     {FiledFigure::kIncomeTax, "income_tax", kIncomeTaxTags, FilingPeriod::kYear, FilingUnit::kMoney,
      "tax_rate = income_tax / pretax_income"},
     {FiledFigure::kPretaxIncome, "pretax_income", kPretaxIncomeTags, FilingPeriod::kYear,
-     FilingUnit::kMoney, "not positive: the tax rate is not defined and the analysis fails"},
+     FilingUnit::kMoney, "not positive: no tax rate, and the analysis fails"},
     {FiledFigure::kDividends, "dividends", kDividendsTags, FilingPeriod::kYear, FilingUnit::kMoney,
      "dividends; none reported is 0, a negative payment its size"},
     {FiledFigure::kNetIncome, "net_income", kNetIncomeTags, FilingPeriod::kYear, FilingUnit::kMoney,
@@ -51,7 +51,7 @@ constexpr std::array<FiledFigureRule, kFiledFigureCount> kRules{{
      FilingUnit::kMoney, "a debt category where not 0"},
     {FiledFigure::kTotalLongTermDebt, "total_long_term_debt", kTotalLongTermDebtTags,
      FilingPeriod::kYearEnd, FilingUnit::kMoney,
-     "the one debt category where none of the three above is reported"},
+     "the one category where none of the three above is reported"},
     {FiledFigure::kCurrentDebt, "current_debt", kCurrentDebtTags, FilingPeriod::kYearEnd,
      FilingUnit::kMoney, "else the one debt category"},
     {FiledFigure::kShortTermRate, "short_term_rate", kShortTermRateTags, FilingPeriod::kYearEnd,
@@ -59,7 +59,7 @@ constexpr std::array<FiledFigureRule, kFiledFigureCount> kRules{{
     {FiledFigure::kLongTermRate, "long_term_rate", kLongTermRateTags, FilingPeriod::kYearEnd,
      FilingUnit::kPure, "the rate of long-term debt"},
     {FiledFigure::kInterestExpense, "interest_expense", kInterestExpenseTags, FilingPeriod::kYear,
-     FilingUnit::kMoney, "implied rate = interest_expense / total debt, for the other categories"},
+     FilingUnit::kMoney, "implied rate = interest_expense / total debt, where none is stated"},
 }};
 
 constexpr std::array<DebtCategoryRule, 3> kDebtCategories{{
@@ -77,7 +77,7 @@ constexpr std::string_view period_text(FilingPeriod period) {
         case FilingPeriod::kYearEnd:
             return "at the period end";
         case FilingPeriod::kYearBefore:
-            return "a year before the period end";
+            return "the same month's end a year before: the comparative column";
         case FilingPeriod::kYear:
             return "for the fiscal year";
     }
@@ -117,12 +117,13 @@ std::string filing_mapping_text() {
         text += " (";
         text += period_text(rule.period);
         if (rule.unit == FilingUnit::kPure) text += ", pure";
-        text += "): ";
+        text += "):\n";
         for (std::size_t i = 0; i < rule.tags.size(); ++i) {
-            if (i > 0) text += ", else ";
+            text += i == 0 ? "      " : "      else ";
             text += rule.tags[i];
+            text += '\n';
         }
-        text += "\n      -> ";
+        text += "      -> ";
         text += rule.use;
         text += '\n';
     }
