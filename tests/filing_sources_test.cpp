@@ -256,6 +256,33 @@ TEST(FilingSources, AHeaderWithoutAColumnNamesIt) {
     }
 }
 
+TEST(FilingSources, ALineWithTooFewCellsIsNamed) {
+    const std::string sub =
+        "adsh\tcik\tname\tsic\tform\tperiod\tfy\tfp\tfiled\tprevrpt\n"
+        "0000000009-24-000001\t9\tSMALL CO\t1000\t10-K\t20231130\t2023\tFY\t20240102\t0\n";
+    const std::string header = "adsh\ttag\tversion\tddate\tqtrs\tuom\tcoreg\tvalue\n";
+    const std::string good =
+        "0000000009-24-000001\tAssets\tus-gaap/2023\t20221130\t0\tUSD\t\t200\n";
+    // Blocks of a mebibyte each, so that the short line is on one far from the first.
+    std::string num = header;
+    const std::size_t lines_before = (3u << 20) / good.size();
+    for (std::size_t i = 0; i < lines_before; ++i) num += good;
+    num += "0000000009-24-000001\tAssets\tus-gaap/2023\t20221130\n";
+    for (std::size_t i = 0; i < 1000; ++i) num += good;
+    for (const unsigned threads : {1u, 4u}) {
+        testing::MemoryBatchFiles memory({{"q/sub.txt", sub}, {"q/num.txt", num}}, 1 << 16);
+        const std::vector<std::string> forms{"10-K"};
+        try {
+            read_filings(memory, "q", FilingSourceKind::kDataSet, forms, threads);
+            FAIL() << "read a line with too few cells";
+        } catch (const InputError& error) {
+            EXPECT_EQ(std::string(error.what()), "num.txt line " +
+                                                     std::to_string(lines_before + 2) +
+                                                     ": fewer cells than its header names");
+        }
+    }
+}
+
 TEST(FilingSources, TheYearBeforeIsTheSameMonthsEnd) {
     const std::vector<std::pair<std::string, std::string>> cases{{"20231231", "20221231"},
                                                                  {"20240131", "20230131"},

@@ -1,5 +1,7 @@
 #include "sources/filing_mapping.h"
 
+#include <unordered_map>
+
 namespace merivs {
 
 namespace {
@@ -95,10 +97,17 @@ const FiledFigureRule& filed_figure_rule(FiledFigure figure) {
 }
 
 std::optional<TagUse> tag_use(std::string_view tag) {
-    for (const FiledFigureRule& rule : kRules)
-        for (std::size_t rank = 0; rank < rule.tags.size(); ++rank)
-            if (rule.tags[rank] == tag) return TagUse{rule.figure, rank};
-    return std::nullopt;
+    // Asked of every value of a data set, most of them of other tags.
+    static const std::unordered_map<std::string_view, TagUse> kUses = [] {
+        std::unordered_map<std::string_view, TagUse> uses;
+        for (const FiledFigureRule& rule : kRules)
+            for (std::size_t rank = 0; rank < rule.tags.size(); ++rank)
+                uses.emplace(rule.tags[rank], TagUse{rule.figure, rank});
+        return uses;
+    }();
+    const auto found = kUses.find(tag);
+    if (found == kUses.end()) return std::nullopt;
+    return found->second;
 }
 
 std::span<const DebtCategoryRule> debt_category_rules() {

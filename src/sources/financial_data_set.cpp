@@ -32,6 +32,8 @@ constexpr std::array<std::string_view, 7> kNumColumns{"adsh", "tag", "version", 
                                                       "qtrs", "uom", "value"};
 enum NumColumn { kNumAdsh, kTag, kVersion, kDate, kQuarters, kUnit, kValue };
 
+constexpr const char* kFewerCells = "fewer cells than its header names";
+
 // A submission whose numbers are wanted, and the dates its figures are taken at.
 struct Wanted {
     std::size_t report = 0;
@@ -75,19 +77,14 @@ std::vector<FiledReport> read_financial_data_set(ByteInput& sub, ByteInput& num,
         TabTable table(sub, "sub.txt");
         const std::vector<std::size_t> at = table.columns(kSubColumns);
         const std::size_t count = *std::max_element(at.begin(), at.end()) + 1;
-        std::string lines;
-        std::size_t first_line = 0;
-        std::vector<std::string_view> cells;
-        while (table.next(lines, first_line, 1 << 20)) {
+        table.read_all(1, [&](std::string_view lines, unsigned) {
+            std::vector<std::string_view> cells;
             std::size_t pos = 0;
-            for (std::size_t line = first_line; pos < lines.size(); ++line) {
+            for (int line = 1; pos < lines.size(); ++line) {
                 const std::string_view text = next_line(lines, pos);
                 if (text.empty()) continue;
                 split_cells(text, count, cells);
-                if (cells.size() < count)
-                    throw InputError(0, "sub.txt line " + std::to_string(line) + " has " +
-                                            std::to_string(cells.size()) +
-                                            " cells, fewer than its header names");
+                if (cells.size() < count) throw InputError(line, kFewerCells);
                 const auto cell = [&](SubColumn column) { return cells[at[column]]; };
                 if (cell(kFiscalPeriod) != "FY" || cell(kPreviousReport) == "1") continue;
                 if (std::find(forms.begin(), forms.end(), cell(kForm)) == forms.end()) continue;
@@ -104,7 +101,7 @@ std::vector<FiledReport> read_financial_data_set(ByteInput& sub, ByteInput& num,
                                             year_before(cell(kPeriod))};
                 reports.push_back(std::move(report));
             }
-        }
+        });
     }
     if (reports.empty()) return reports;
 
@@ -119,11 +116,11 @@ std::vector<FiledReport> read_financial_data_set(ByteInput& sub, ByteInput& num,
     const std::size_t tag_cells = at[kTag] + 1;
     const unsigned workers = std::max(1u, threads);
     std::vector<Found> found(workers);
-    table.read_all(workers, [&](std::string_view lines, std::size_t first_line, unsigned thread) {
+    table.read_all(workers, [&](std::string_view lines, unsigned thread) {
         std::vector<std::string_view> cells;
         Found& mine = found[thread];
         std::size_t pos = 0;
-        for (std::size_t line = first_line; pos < lines.size(); ++line) {
+        for (int line = 1; pos < lines.size(); ++line) {
             const std::string_view text = next_line(lines, pos);
             if (text.empty()) continue;
             // Most lines are of tags the mapping does not read: only their tag is looked at.
@@ -132,10 +129,7 @@ std::vector<FiledReport> read_financial_data_set(ByteInput& sub, ByteInput& num,
             const std::optional<TagUse> use = tag_use(cells[at[kTag]]);
             if (!use) continue;
             split_cells(text, count, cells);
-            if (cells.size() < count)
-                throw InputError(0, "num.txt line " + std::to_string(line) + " has " +
-                                        std::to_string(cells.size()) +
-                                        " cells, fewer than its header names");
+            if (cells.size() < count) throw InputError(line, kFewerCells);
             const auto submission = wanted.find(std::string(cells[at[kNumAdsh]]));
             if (submission == wanted.end()) continue;
             if (cells[at[kVersion]] == cells[at[kNumAdsh]]) continue;

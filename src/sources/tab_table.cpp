@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "toolkit/input_error.h"
@@ -85,61 +86,76 @@ std::vector<std::size_t> TabTable::columns(std::span<const std::string_view> col
     return found;
 }
 
-bool TabTable::next(std::string& lines, std::size_t& first_line, std::size_t target) {
-    while (!at_end_ && pending_.size() < target) {
-        const std::size_t size = pending_.size();
-        pending_.resize(size + kReadSize);
-        const std::size_t got = input_.read(pending_.data() + size, kReadSize);
-        pending_.resize(size + got);
+bool TabTable::next(std::string& lines, std::size_t target) {
+    // The lines are read straight into `lines`, after what was left of the last
+    // block; only the part of a line at its end is carried over.
+    lines.swap(pending_);
+    pending_.clear();
+    while (!at_end_ && lines.size() < target) {
+        const std::size_t size = lines.size();
+        lines.resize(std::max(target, size + kReadSize));
+        const std::size_t got = input_.read(lines.data() + size, lines.size() - size);
+        lines.resize(size + got);
         at_end_ = got == 0;
     }
-    if (pending_.empty()) return false;
-    std::size_t cut = pending_.size();
+    if (lines.empty()) return false;
     if (!at_end_) {
-        const std::size_t last_end = pending_.rfind('\n');
+        const std::size_t last_end = lines.rfind('\n');
         // A line longer than the block is read on until it ends.
-        if (last_end == std::string::npos)
-            return next(lines, first_line, pending_.size() + kReadSize);
-        cut = last_end + 1;
+        if (last_end == std::string::npos) {
+            pending_.swap(lines);
+            return next(lines, pending_.size() + target);
+        }
+        pending_.assign(lines, last_end + 1);
+        lines.resize(last_end + 1);
     }
-    lines.assign(pending_, 0, cut);
-    pending_.erase(0, cut);
-    first_line = line_;
-    line_ += static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
     return true;
 }
 
 void TabTable::read_all(unsigned threads,
-                        const std::function<void(std::string_view, std::size_t, unsigned)>& block) {
+                        const std::function<void(std::string_view, unsigned)>& block) {
     constexpr std::size_t kBlock = 1 << 20;
-    if (threads <= 1) {
-        std::string lines;
-        std::size_t first_line = 0;
-        while (next(lines, first_line, kBlock)) block(lines, first_line, 0);
-        return;
-    }
-    struct Block {
-        std::string lines;
-        std::size_t first_line = 0;
-    };
     std::mutex mutex;
     std::condition_variable changed;
+    struct Block {
+        std::string lines;
+        std::size_t number = 0;
+    };
     std::deque<Block> waiting;
+    // Per block handed out, its line count, known once it is worked on.
+    std::vector<std::size_t> line_counts;
     bool done = false;
-    std::exception_ptr failure;
+    std::exception_ptr failure;                                 // of the program, or of reading
+    std::optional<std::pair<std::size_t, InputError>> refusal;  // the earliest block's
+    const auto work_on = [&](Block& taken, unsigned thread) {
+        const auto lines =
+            static_cast<std::size_t>(std::count(taken.lines.begin(), taken.lines.end(), '\n'));
+        try {
+            block(taken.lines, thread);
+        } catch (const InputError& error) {
+            std::lock_guard lock(mutex);
+            line_counts[taken.number] = lines;
+            if (!refusal || refusal->first > taken.number) refusal.emplace(taken.number, error);
+            changed.notify_all();
+            return false;
+        }
+        std::lock_guard lock(mutex);
+        line_counts[taken.number] = lines;
+        return true;
+    };
     const auto work = [&](unsigned thread) {
         for (;;) {
             Block taken;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return !waiting.empty() || done || failure; });
-                if (failure || waiting.empty()) return;
+                changed.wait(lock, [&] { return !waiting.empty() || done || failure || refusal; });
+                if (failure || refusal || waiting.empty()) return;
                 taken = std::move(waiting.front());
                 waiting.pop_front();
             }
             changed.notify_all();
             try {
-                block(taken.lines, taken.first_line, thread);
+                if (!work_on(taken, thread)) return;
             } catch (...) {
                 std::lock_guard lock(mutex);
                 if (!failure) failure = std::current_exception();
@@ -149,16 +165,24 @@ void TabTable::read_all(unsigned threads,
         }
     };
     std::vector<std::thread> workers;
-    for (unsigned thread = 0; thread < threads; ++thread) workers.emplace_back(work, thread);
+    if (threads > 1)
+        for (unsigned thread = 0; thread < threads; ++thread) workers.emplace_back(work, thread);
     try {
-        for (;;) {
+        for (std::size_t number = 0;; ++number) {
             Block read;
-            if (!next(read.lines, read.first_line, kBlock)) break;
+            read.number = number;
+            if (!next(read.lines, kBlock)) break;
             std::unique_lock lock(mutex);
+            line_counts.push_back(0);
+            if (threads <= 1) {
+                lock.unlock();
+                if (!work_on(read, 0)) break;
+                continue;
+            }
             changed.wait(lock, [&] {
-                return waiting.size() < kBlocksWaitingPerThread * threads || failure;
+                return waiting.size() < kBlocksWaitingPerThread * threads || failure || refusal;
             });
-            if (failure) break;
+            if (failure || refusal) break;
             waiting.push_back(std::move(read));
             changed.notify_all();
         }
@@ -173,6 +197,12 @@ void TabTable::read_all(unsigned threads,
     changed.notify_all();
     for (std::thread& worker : workers) worker.join();
     if (failure) std::rethrow_exception(failure);
+    if (!refusal) return;
+    // Every block before the refused one was worked on to its end.
+    std::size_t line = 1;
+    for (std::size_t number = 0; number < refusal->first; ++number) line += line_counts[number];
+    line += static_cast<std::size_t>(refusal->second.line());
+    throw InputError(0, name_ + " line " + std::to_string(line) + ": " + refusal->second.what());
 }
 
 }  // namespace merivs

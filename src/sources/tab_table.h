@@ -25,16 +25,17 @@ class TabTable {
     // every one the header lacks.
     std::vector<std::size_t> columns(std::span<const std::string_view> columns) const;
 
-    // The next whole lines, about `target` bytes of them, and the line the
-    // first is on; false at the end.
-    bool next(std::string& lines, std::size_t& first_line, std::size_t target);
+    // The next whole lines, about `target` bytes of them; false at the end.
+    bool next(std::string& lines, std::size_t target);
 
-    // Reads every line on `threads` threads: each gets blocks of lines, and
-    // the number of the thread (0 .. threads - 1) to keep what it finds apart.
-    // An exception of a block ends the reading, and the first is thrown again.
+    // Reads every line after the header on `threads` threads: each gets
+    // blocks of whole lines, and the number of its thread (0 .. threads - 1)
+    // to keep what it finds apart. A block that throws InputError gives the
+    // line within the block (1 its first); the reading then ends, and the
+    // error of the earliest such block is thrown again with the line of the
+    // table (the header its first) in its message: "num.txt line 9: ...".
     void read_all(unsigned threads,
-                  const std::function<void(std::string_view lines, std::size_t first_line,
-                                           unsigned thread)>& block);
+                  const std::function<void(std::string_view lines, unsigned thread)>& block);
 
     const std::string& name() const { return name_; }
 
@@ -42,8 +43,7 @@ class TabTable {
     ByteInput& input_;
     std::string name_;
     std::vector<std::string> header_;
-    std::string pending_;  // read, not yet handed out
-    std::size_t line_ = 2;
+    std::string pending_;  // read, not yet handed out: the start of a line
     bool at_end_ = false;
 };
 
