@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,25 @@ TEST_F(FilingBatch, FilingsGoBesideAnalysisFilesAndTables) {
     EXPECT_TRUE(lines[1].starts_with("plain.txt,,,,,,,,,,,,,,,,,,,,,"));
     EXPECT_TRUE(lines[2].starts_with(zip() + ":0000777777-24-000001,777777,"));
     EXPECT_TRUE(lines[3].starts_with("book.csv:2,,,,,,,,,,,,,,,,,,,,XY,"));
+}
+
+TEST(CompanyFactsBatch, TheBulkZipGivesWhatEachCompanysFileGives) {
+    const testing::TempDir dir(testing::TempDir::Enter::kNo);
+    const std::filesystem::path facts =
+        std::filesystem::path(MERIVS_TEST_FIXTURES) / "filings" / "CIK0000111111.json";
+    // A second company, with only its name and an empty set of facts.
+    const std::filesystem::path other = dir / "CIK0000000002.json";
+    { std::ofstream(other) << R"({"cik": 2, "entityName": "Empty Co", "facts": {}})"; }
+    testing::make_zip(dir / "companyfacts.zip", {facts, other});
+    const BatchRun single = testing::run_batch_on_files({"--format", "csv", facts.string()});
+    const BatchRun bulk =
+        testing::run_batch_on_files({"--format", "csv", (dir / "companyfacts.zip").string()});
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(bulk.status, 0) << bulk.err;
+    EXPECT_EQ(lines_of(single.out).size(), 3u);
+    EXPECT_EQ(without(single.out, facts.string()),
+              without(bulk.out, (dir / "companyfacts.zip").string()));
+    EXPECT_TRUE(single.out.starts_with("file,cik,accn,form,"));
 }
 
 TEST_F(FilingBatch, ADataSetNeedsItsSubmissionsAndNumbers) {

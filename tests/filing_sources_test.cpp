@@ -292,6 +292,53 @@ TEST(FilingSources, TheYearBeforeIsTheSameMonthsEnd) {
     for (const auto& [period, before] : cases) EXPECT_EQ(year_before(period), before) << period;
 }
 
+TEST(CompanyFacts, EachFiscalYearFromTheLatestReportFiledForIt) {
+    FdByteInputs files;
+    const std::vector<std::string> forms(kAnnualForms.begin(), kAnnualForms.end());
+    const FilingSet set =
+        read_filings(files, std::string(MERIVS_TEST_FIXTURES) + "/filings/CIK0000111111.json",
+                     FilingSourceKind::kCompanyFacts, forms, 1);
+    EXPECT_EQ(set.accession_column, "accn");
+    ASSERT_EQ(set.analyses.size(), 2u);
+    const FilingAnalysis& before = set.analyses[0];
+    EXPECT_EQ(before.accession, "0000111111-23-000010");
+    EXPECT_EQ(before.error, "");
+    EXPECT_EQ(before.analysis.titles.subtitle,
+              "Fiscal year 2022, 10-K filed 2023-02-14, USD thousands");
+    // The 10-K/A filed after the 10-K, not the 10-Q, states 2023.
+    const FilingAnalysis& latest = set.analyses[1];
+    EXPECT_EQ(latest.accession, "0000111111-24-000030");
+    EXPECT_EQ(latest.analysis.titles.company_name, "Acme Tools Inc.");
+    const AnalysisData& data = latest.analysis.data;
+    EXPECT_EQ(data.equity, 1240000.0f);
+    EXPECT_EQ(data.beginning_assets, 2900000.0f);
+    // The year's span, not the fourth quarter's.
+    EXPECT_EQ(data.ebit, 415000.0f);
+    EXPECT_EQ(data.tax_rate, 74000000.0f / 355000000.0f);
+    EXPECT_EQ(data.earnings_after_dividends, 191000.0f);
+    EXPECT_EQ(data.interest_rate[1], 0.0425f);
+    EXPECT_EQ(source_of(latest, "beginning_assets")->date, "2022-12-31");
+    EXPECT_EQ(source_of(latest, "ebit")->quarters, 4);
+    EXPECT_EQ(latest.cells[1], "0000111111-24-000030");
+    EXPECT_EQ(latest.cells[5], "");  // no industry code in company facts
+}
+
+TEST(CompanyFacts, TextThatIsNotCompanyFactsIsRefused) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"{\"cik\": 1, \"facts\": [", "not company facts: "},
+        {"{\"cik\": 1}", "not company facts: no \"facts\" object"}};
+    for (const auto& [text, message] : cases) {
+        testing::MemoryBatchFiles memory({{"c.json", text}});
+        const std::vector<std::string> forms{"10-K"};
+        try {
+            read_filings(memory, "c.json", FilingSourceKind::kCompanyFacts, forms, 1);
+            ADD_FAILURE() << text;
+        } catch (const InputError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(message)) << error.what();
+        }
+    }
+}
+
 TEST(FilingMapping, EachTagIsReadForOneFigure) {
     std::set<std::string_view> tags;
     for (const FiledFigureRule& rule : filed_figure_rules()) {

@@ -17,8 +17,9 @@ std::string batch_synopsis() {
            "] [--crlf]\n"
            "                      [--explain] [--target G] [--sensitivity]\n"
            "                      [--set NAME=FIGURE]... [--jobs N] [--keep-going]\n"
-           "                      [--input auto|analysis|csv|sec-fsds] [--separator ,|;|tab]\n"
-           "                      [--decimal .|,] [--forms LIST] FILE...\n";
+           "                      [--input auto|analysis|csv|sec-fsds|sec-facts]\n"
+           "                      [--separator ,|;|tab] [--decimal .|,] [--forms LIST]\n"
+           "                      FILE...\n";
 }
 
 std::string batch_help() {
@@ -49,9 +50,9 @@ std::string batch_help() {
         "  --keep-going      a bad FILE or row does not stop the run: it is written in\n"
         "                    its place with its error (status 1)\n"
         "  --input csv       the FILEs after it are tables (analysis: analysis files,\n"
-        "                    sec-fsds: the SEC's Financial Statement Data Sets, auto:\n"
-        "                    tables when their names end in .csv, data sets by their\n"
-        "                    contents)\n"
+        "                    sec-fsds: the SEC's Financial Statement Data Sets,\n"
+        "                    sec-facts: its companies' facts, auto: tables when their\n"
+        "                    names end in .csv, filings by their contents)\n"
         "  --separator S     the tables' separator: , ; or tab (default: the one that\n"
         "                    splits each header into the most known names)\n"
         "  --decimal M       the decimal mark of ; and tab tables: . or , (default: the\n"
@@ -69,6 +70,8 @@ std::string batch_help() {
         "year, not amended later in the set, from the consolidated entity's values in\n"
         "the standard taxonomies, in USD or the report's own currency, every amount\n"
         "divided by the smallest power of 1 000 that keeps all within 999 999 936.\n"
+        "A company's facts (its JSON, or the zip of every company's) give an analysis\n"
+        "per fiscal year, from the latest annual report filed for it.\n"
         "Each figure from the first of its tags the report gives:\n";
     help += filing_mapping_text();
     help +=

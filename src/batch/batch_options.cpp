@@ -13,13 +13,14 @@ namespace merivs {
 namespace {
 
 // How the names after --input are read.
-enum class InputKind { kByName, kAnalysis, kTable, kDataSet };
+enum class InputKind { kByName, kAnalysis, kTable, kDataSet, kCompanyFacts };
 
-constexpr std::array<std::pair<std::string_view, InputKind>, 4> kInputKinds{{
+constexpr std::array<std::pair<std::string_view, InputKind>, 5> kInputKinds{{
     {"auto", InputKind::kByName},
     {"analysis", InputKind::kAnalysis},
     {"csv", InputKind::kTable},
     {"sec-fsds", InputKind::kDataSet},
+    {"sec-facts", InputKind::kCompanyFacts},
 }};
 
 // More threads than this never pays.
@@ -91,6 +92,7 @@ char decimal_named(std::string_view name) {
 // Standard input is never looked into for a filing: a zip is read from where it lies.
 FilingLookup filing_lookup(InputKind kind, bool table, std::string_view name) {
     if (kind == InputKind::kDataSet) return FilingLookup::kDataSet;
+    if (kind == InputKind::kCompanyFacts) return FilingLookup::kCompanyFacts;
     return kind == InputKind::kByName && !table && name != "-" ? FilingLookup::kByContents
                                                                : FilingLookup::kNone;
 }

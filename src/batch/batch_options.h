@@ -15,9 +15,10 @@ namespace merivs {
 
 // Whether an input may be one of the SEC's filings.
 enum class FilingLookup : std::uint8_t {
-    kNone,        // an analysis file or a table
-    kByContents,  // an analysis file, unless its contents show a filing source
-    kDataSet,     // a Financial Statement Data Set, a folder or its zip
+    kNone,          // an analysis file or a table
+    kByContents,    // an analysis file, unless its contents show a filing source
+    kDataSet,       // a Financial Statement Data Set, a folder or its zip
+    kCompanyFacts,  // companies' facts, one's JSON or a zip of them
 };
 
 // One input named on the command line.

@@ -21,7 +21,6 @@
 #include "batch/table_input.h"
 #include "batch/text_input.h"
 #include "sources/filing_sources.h"
-#include "sources/zip_archive.h"
 #include "toolkit/failure.h"
 #include "toolkit/printable_text.h"
 #include "toolkit/program_exit.h"
@@ -175,6 +174,19 @@ class Batch {
         return filing_sets_.contains(input) || filing_errors_.contains(input);
     }
     bool make_filings(Task& task);
+    // The kind of filing source the command line says `input` is, if any.
+    std::optional<FilingSourceKind> named_filing_kind(std::size_t input) const {
+        switch (options_.inputs[input].filings) {
+            case FilingLookup::kDataSet:
+                return FilingSourceKind::kDataSet;
+            case FilingLookup::kCompanyFacts:
+                return FilingSourceKind::kCompanyFacts;
+            case FilingLookup::kNone:
+            case FilingLookup::kByContents:
+                break;
+        }
+        return std::nullopt;
+    }
     // Computes `inputs` into `task.item` and writes it; they are `input` or
     // the row of it on `line`.
     void analyse(Task& task, const AnalysisData& inputs, std::size_t input, int line);
@@ -400,7 +412,7 @@ Batch::Made Batch::make(Task& task) {
         }
         if (next_input_ == inputs.size()) return Made::kNone;
         const std::size_t input = next_input_++;
-        if (checking_ && inputs[input].filings == FilingLookup::kDataSet) {
+        if (checking_ && named_filing_kind(input)) {
             task.start(Task::Kind::kFilingSource, input);
             return Made::kTask;
         }
@@ -437,8 +449,7 @@ Batch::Made Batch::make(Task& task) {
         task.count = 1;
         while (task.count < sizes_.files_per_share && next_input_ < inputs.size() &&
                !inputs[next_input_].table && !kept_texts_.contains(next_input_) &&
-               inputs[next_input_].filings != FilingLookup::kDataSet &&
-               !filing_source(next_input_)) {
+               !named_filing_kind(next_input_) && !filing_source(next_input_)) {
             ++task.count;
             ++next_input_;
         }
@@ -479,7 +490,7 @@ void Batch::work(Task& task) {
                 clear_row_item(task);
                 refuse(task, input, error);
             }
-            if (text && starts_as_zip(*text) && found_filing(task, input)) continue;
+            if (text && may_be_filing(*text) && found_filing(task, input)) continue;
             if (text) work_on_text(task, input, *text);
             // The second pass stops at the first refusal, unless it goes on;
             // the first reports them all.
@@ -661,7 +672,7 @@ bool Batch::deliver_checked(Task& task) {
     for (auto& [input, text] : task.kept) kept_texts_[input] = std::move(text);
     for (const auto& [input, kind] : task.found_filings) read_filing_source(input, kind);
     if (task.kind == Task::Kind::kFilingSource)
-        read_filing_source(task.input, FilingSourceKind::kDataSet);
+        read_filing_source(task.input, *named_filing_kind(task.input));
     // Going on, the second pass says it in its place.
     if (!task.refused || options_.keep_going) return true;
     status_ = exit_status::kRefused;

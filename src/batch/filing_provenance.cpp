@@ -73,8 +73,10 @@ std::string provenance_text(const FilingAnalysis& filing) {
     };
     line({});
     line("WHERE THE FIGURES CAME FROM");
+    // Company facts name no industry.
+    const std::string_view sic = identity(filing, "sic");
     line(std::string(identity(filing, "form")) + " " + filing.accession + ", CIK " +
-         std::string(identity(filing, "cik")) + ", SIC " + std::string(identity(filing, "sic")));
+         std::string(identity(filing, "cik")) + (sic.empty() ? "" : ", SIC " + std::string(sic)));
     line("Fiscal year " + std::string(identity(filing, "fy")) + ", period " +
          std::string(identity(filing, "period")) + ", amounts in " + filing.unit);
     line({});

@@ -13,16 +13,21 @@ namespace merivs {
 
 // The SEC's forms of filings that batch mode reads.
 enum class FilingSourceKind {
-    kDataSet,  // a quarter's Financial Statement Data Set: a folder, or its zip
+    kDataSet,       // a quarter's Financial Statement Data Set: a folder, or its zip
+    kCompanyFacts,  // a company's facts (its JSON), or the zip of every company's
 };
 
-// Which of them `name` is, by its contents: a folder holding sub.txt, or a
-// zip holding sub.txt and num.txt; nothing for any other input.
+// Which of them `name` is, by its contents: a folder holding sub.txt, a
+// zip holding sub.txt and num.txt, JSON, or a zip holding JSON files;
+// nothing for any other input.
 std::optional<FilingSourceKind> filing_source_kind(ByteInputs& files, const std::string& name);
+
+// Whether an input that begins with `bytes` may be one of them: a zip, or JSON.
+bool may_be_filing(std::string_view bytes);
 
 // The analyses one source gives, in its order.
 struct FilingSet {
-    std::string_view accession_column;  // "adsh"
+    std::string_view accession_column;  // "adsh" or "accn"
     std::vector<FilingAnalysis> analyses;
 };
 
