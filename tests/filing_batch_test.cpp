@@ -143,6 +143,29 @@ TEST_F(FilingBatch, TheExplanationSaysWhereTheFiguresCameFrom) {
               "             2023-12-31, instant, pure\n");
 }
 
+TEST_F(FilingBatch, TheTextbookRetentionStandsBesideTheReports) {
+    // Nordlicht keeps 270 000 of 450 000: b is 0.6.
+    const BatchRun csv = testing::run_batch_on_files({"--format", "csv", "--forms", "20-F", zip()});
+    const std::vector<std::string> lines = lines_of(csv.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with(",textbook_retention_ratio,textbook_growth_rate,error"))
+        << lines[0];
+    EXPECT_NE(lines[1].find(",0.6,"), std::string::npos) << lines[1];
+    const BatchRun json =
+        testing::run_batch_on_files({"--format", "jsonl", "--forms", "20-F", zip()});
+    EXPECT_NE(json.out.find("\"textbook_retention_ratio\":0.6,\"textbook_growth_rate\":"),
+              std::string::npos)
+        << json.out;
+    // Explained, they are among the explanation's columns, under the same names.
+    const BatchRun explained =
+        testing::run_batch_on_files({"--format", "csv", "--explain", "--forms", "20-F", zip()});
+    const std::string header = lines_of(explained.out)[0];
+    EXPECT_NE(header.find(",break_even_rate,textbook_retention_ratio,textbook_growth_rate,"),
+              std::string::npos)
+        << header;
+    EXPECT_EQ(header.find("textbook_growth_rate"), header.rfind("textbook_growth_rate"));
+}
+
 TEST_F(FilingBatch, JsonHasAnObjectPerInput) {
     const BatchRun run = testing::run_batch_on_files(
         {"--format", "jsonl", "--forms", "10-K", "--keep-going", kQuarter.string()});

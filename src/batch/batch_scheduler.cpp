@@ -726,7 +726,8 @@ void Batch::make_writer() {
                                             .explain = options_.explain,
                                             .what_if = options_.what_if,
                                             .categories = categories_,
-                                            .extra_columns = extra_columns_});
+                                            .extra_columns = extra_columns_,
+                                            .textbook = !filing_columns_.empty()});
 }
 
 // The run's columns come from the tables' headers alone, so every header
