@@ -57,9 +57,9 @@ constexpr std::array<FiledFigureRule, kFiledFigureCount> kRules{{
     {FiledFigure::kCurrentDebt, "current_debt", kCurrentDebtTags, FilingPeriod::kYearEnd,
      FilingUnit::kMoney, "else the one debt category"},
     {FiledFigure::kShortTermRate, "short_term_rate", kShortTermRateTags, FilingPeriod::kYearEnd,
-     FilingUnit::kPure, "the rate of short-term borrowings"},
+     FilingUnit::kPure, "the rate of short-term borrowings; one only in a note is implied"},
     {FiledFigure::kLongTermRate, "long_term_rate", kLongTermRateTags, FilingPeriod::kYearEnd,
-     FilingUnit::kPure, "the rate of long-term debt"},
+     FilingUnit::kPure, "the rate of long-term debt; one only in a note is implied"},
     {FiledFigure::kInterestExpense, "interest_expense", kInterestExpenseTags, FilingPeriod::kYear,
      FilingUnit::kMoney, "implied rate = interest_expense / total debt, where none is stated"},
 }};
