@@ -239,6 +239,15 @@ TEST_F(FilingBatch, ADataSetNeedsItsSubmissionsAndNumbers) {
     const BatchRun zip = testing::run_batch_on_files({"--input", "sec-fsds", "empty.zip"});
     EXPECT_EQ(zip.status, 2);
     EXPECT_EQ(zip.err, "empty.zip: not a zip archive that can be read\n");
+    // Going on, it is an item of its own in its place.
+    const BatchRun going = testing::run_batch_on_files(
+        {"--keep-going", "--format", "csv", "--input", "sec-fsds", "empty.zip", "empty"});
+    EXPECT_EQ(going.status, 1);
+    const std::vector<std::string> lines = lines_of(going.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].starts_with("empty.zip,")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(",not a zip archive that can be read")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("empty,")) << lines[2];
 }
 
 }  // namespace

@@ -243,6 +243,32 @@ TEST(FilingSources, ColumnsAreFoundByTheirNames) {
         "(OperatingIncomeLoss)");
 }
 
+TEST(FilingSources, AValueThatIsNotAFigureIsNamedOnce) {
+    const std::string sub =
+        "adsh\tcik\tname\tsic\tform\tperiod\tfy\tfp\tfiled\tprevrpt\n"
+        "0000000009-24-000001\t9\tSMALL CO\t1000\t10-K\t20231130\t2023\tFY\t20240102\t0\n";
+    std::string num = "adsh\ttag\tversion\tddate\tqtrs\tuom\tvalue\n";
+    const auto value = [&num](std::string_view tag, std::string_view date, std::string_view qtrs,
+                              std::string_view text) {
+        num += "0000000009-24-000001\t" + std::string(tag) + "\tus-gaap/2023\t" +
+               std::string(date) + "\t" + std::string(qtrs) + "\tUSD\t" + std::string(text) + "\n";
+    };
+    value("StockholdersEquity", "20231130", "0", "100");
+    value("Assets", "20221130", "0", "200");
+    value("OperatingIncomeLoss", "20231130", "4", "30");
+    value("IncomeTaxExpenseBenefit", "20231130", "4", "5");
+    value(
+        "IncomeLossFromContinuingOperationsBeforeIncomeTaxesExtraordinaryItemsNoncontrollingInte"
+        "rest",
+        "20231130", "4", "2O");
+    value("NetIncomeLoss", "20231130", "4", "15");
+    testing::MemoryBatchFiles memory({{"q/sub.txt", sub}, {"q/num.txt", num}});
+    const std::vector<std::string> forms{"10-K"};
+    const FilingSet set = read_filings(memory, "q", FilingSourceKind::kDataSet, forms, 1);
+    ASSERT_EQ(set.analyses.size(), 1u);
+    EXPECT_EQ(set.analyses[0].error, "pretax_income \"2O\" is not a figure");
+}
+
 TEST(FilingSources, AHeaderWithoutAColumnNamesIt) {
     const std::map<std::string, std::string> files{
         {"q/sub.txt", "adsh\tcik\tname\tsic\tform\tperiod\tfy\tfiled\n"}, {"q/num.txt", ""}};

@@ -161,7 +161,8 @@ class FilingBuilder {
 
   private:
     const FiledValue* filed(FiledFigure figure) const { return filed_[index_of(figure)]; }
-    // The filed figure as it stands, or nothing with the reason kept.
+    // The filed figure as it stands, or nothing with the reason kept, once
+    // for each figure however often it is asked for.
     std::optional<float> unscaled(FiledFigure figure);
     void choose_categories();
     bool find_rates();
@@ -182,16 +183,18 @@ class FilingBuilder {
     std::vector<float> rates_;
     std::vector<bool> implied_;
     bool dividends_negative_ = false;
+    std::array<std::optional<std::optional<float>>, kFiledFigureCount> read_{};
 };
 
 std::optional<float> FilingBuilder::unscaled(FiledFigure figure) {
+    std::optional<std::optional<float>>& kept = read_[index_of(figure)];
+    if (kept) return *kept;
     const FiledValue* value = filed(figure);
-    if (value == nullptr) return std::nullopt;
-    const std::optional<float> read = figure_of(value->value);
-    if (!read)
+    kept.emplace(value == nullptr ? std::nullopt : figure_of(value->value));
+    if (value != nullptr && !*kept)
         faults_.push_back(std::string(filed_figure_rule(figure).name) + " \"" + value->value +
                           "\" is not a figure");
-    return read;
+    return *kept;
 }
 
 void FilingBuilder::choose_categories() {
