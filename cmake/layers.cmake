@@ -8,13 +8,14 @@ set(MERIVS_LAYER_ROOTS ${CMAKE_BINARY_DIR}/layers)
 
 # The only arrows allowed between the layers: the toolkit links no other
 # layer, platform implements the toolkit's ports, batch mode runs the
-# analysis and its reports. The shell's screens need no back end and no batch
+# analysis and its reports, reading outside data through sources. The shell's screens need no back end and no batch
 # mode; only the program's main() chooses those and links them itself.
 set(MERIVS_LAYER_LINKS_toolkit "")
 set(MERIVS_LAYER_LINKS_analysis toolkit)
 set(MERIVS_LAYER_LINKS_reports analysis toolkit)
 set(MERIVS_LAYER_LINKS_platform toolkit)
-set(MERIVS_LAYER_LINKS_batch analysis reports toolkit)
+set(MERIVS_LAYER_LINKS_sources analysis toolkit)
+set(MERIVS_LAYER_LINKS_batch sources analysis reports toolkit)
 set(MERIVS_LAYER_LINKS_shell reports analysis toolkit)
 
 # Headers a layer may not include although its arrows reach them. The

@@ -32,6 +32,9 @@ struct BatchWriterSettings {
     int categories = 0;  // the most categories any analysis or table header has
     // The tables' own columns, each name once, in the order they first come.
     std::vector<std::string> extra_columns;
+    // The textbook retention ratio and its growth rate as columns of their
+    // own, for a run with filings, where the explanation does not give them.
+    bool textbook = false;
 };
 
 // One run's output in one format. The second pass begins it, writes its

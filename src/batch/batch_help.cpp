@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "batch/batch_format.h"
+#include "sources/filing_mapping.h"
 
 namespace merivs {
 
@@ -16,8 +17,9 @@ std::string batch_synopsis() {
            "] [--crlf]\n"
            "                      [--explain] [--target G] [--sensitivity]\n"
            "                      [--set NAME=FIGURE]... [--jobs N] [--keep-going]\n"
-           "                      [--input auto|analysis|csv] [--separator ,|;|tab]\n"
-           "                      [--decimal .|,] FILE...\n";
+           "                      [--input auto|analysis|csv|sec-fsds|sec-facts]\n"
+           "                      [--separator ,|;|tab] [--decimal .|,] [--forms LIST]\n"
+           "                      FILE...\n";
 }
 
 std::string batch_help() {
@@ -48,11 +50,36 @@ std::string batch_help() {
         "  --keep-going      a bad FILE or row does not stop the run: it is written in\n"
         "                    its place with its error (status 1)\n"
         "  --input csv       the FILEs after it are tables (analysis: analysis files,\n"
-        "                    auto: tables when their names end in .csv)\n"
+        "                    sec-fsds: the SEC's Financial Statement Data Sets,\n"
+        "                    sec-facts: its companies' facts, auto: tables when their\n"
+        "                    names end in .csv, filings by their contents)\n"
         "  --separator S     the tables' separator: , ; or tab (default: the one that\n"
         "                    splits each header into the most known names)\n"
         "  --decimal M       the decimal mark of ; and tab tables: . or , (default: the\n"
         "                    one each table's figures show)\n"
+        "  --forms LIST      the forms of filings analysed, by commas\n"
+        "                    (default: ";
+    for (std::size_t i = 0; i < kAnnualForms.size(); ++i) {
+        if (i > 0) help += ',';
+        help += kAnnualForms[i];
+    }
+    help +=
+        ")\n"
+        "From filings: a quarter's Financial Statement Data Set (a folder holding sub.txt\n"
+        "and num.txt, or its zip) gives an analysis per annual report for the fiscal\n"
+        "year, not amended later in the set, from the consolidated entity's values in\n"
+        "the standard taxonomies, in USD or the report's own currency, every amount\n"
+        "divided by the smallest power of 1 000 that keeps all within 999 999 936.\n"
+        "A company's facts (its JSON, or the zip of every company's) give an analysis\n"
+        "per fiscal year, from the latest annual report filed for it.\n"
+        "Each figure from the first of its tags the report gives:\n";
+    help += filing_mapping_text();
+    help +=
+        "Debt categories, lettered from A where reported and not 0:\n"
+        "short_term_borrowings, current_long_term_debt, long_term_debt; where none of\n"
+        "them is reported, total_long_term_debt alone, else current_debt; no debt is\n"
+        "one category of 0 at rate 0. A missing figure fails the analysis, naming every\n"
+        "one missing.\n"
         "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n";
     return help;
 }

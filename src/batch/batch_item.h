@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_data.h"
 #include "analysis/report_titles.h"
+#include "sources/filing_analysis.h"
 
 namespace merivs {
 
@@ -31,6 +32,8 @@ struct BatchItem {
     std::vector<std::string> warnings;  // only when explaining
     // Why there are no results: the rule the input broke, or "Overflow".
     std::string error;
+    // Where its figures came from, for an analysis of a filing.
+    const FilingAnalysis* filing = nullptr;
 };
 
 }  // namespace merivs

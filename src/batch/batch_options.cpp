@@ -13,12 +13,14 @@ namespace merivs {
 namespace {
 
 // How the names after --input are read.
-enum class InputKind { kByName, kAnalysis, kTable };
+enum class InputKind { kByName, kAnalysis, kTable, kDataSet, kCompanyFacts };
 
-constexpr std::array<std::pair<std::string_view, InputKind>, 3> kInputKinds{{
+constexpr std::array<std::pair<std::string_view, InputKind>, 5> kInputKinds{{
     {"auto", InputKind::kByName},
     {"analysis", InputKind::kAnalysis},
     {"csv", InputKind::kTable},
+    {"sec-fsds", InputKind::kDataSet},
+    {"sec-facts", InputKind::kCompanyFacts},
 }};
 
 // More threads than this never pays.
@@ -41,7 +43,12 @@ InputError refused_with(std::string_view option, const BatchFormat& format) {
 InputKind input_kind_named(std::string_view name) {
     for (const auto& [kind_name, kind] : kInputKinds)
         if (name == kind_name) return kind;
-    throw InputError("--input takes auto, analysis or csv, not \"" + std::string(name) + "\"");
+    std::string kinds;
+    for (std::size_t i = 0; i < kInputKinds.size(); ++i) {
+        if (i > 0) kinds += i + 1 == kInputKinds.size() ? " or " : ", ";
+        kinds += kInputKinds[i].first;
+    }
+    throw InputError("--input takes " + kinds + ", not \"" + std::string(name) + "\"");
 }
 
 unsigned jobs_named(std::string_view text) {
@@ -82,6 +89,29 @@ char decimal_named(std::string_view name) {
     throw InputError("--decimal takes \".\" or \",\", not \"" + std::string(name) + "\"");
 }
 
+// Standard input is never looked into for a filing: a zip is read from where it lies.
+FilingLookup filing_lookup(InputKind kind, bool table, std::string_view name) {
+    if (kind == InputKind::kDataSet) return FilingLookup::kDataSet;
+    if (kind == InputKind::kCompanyFacts) return FilingLookup::kCompanyFacts;
+    return kind == InputKind::kByName && !table && name != "-" ? FilingLookup::kByContents
+                                                               : FilingLookup::kNone;
+}
+
+// "10-K,20-F": the forms, each named once.
+std::vector<std::string> forms_named(std::string_view list) {
+    std::vector<std::string> forms;
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t end = std::min(list.find(',', at), list.size());
+        const std::string_view form = list.substr(at, end - at);
+        if (form.empty())
+            throw InputError("--forms takes forms separated by commas (10-K,20-F), not \"" +
+                             std::string(list) + "\"");
+        if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.emplace_back(form);
+        at = end + 1;
+    }
+    return forms;
+}
+
 bool ends_in_csv(std::string_view name) {
     constexpr std::string_view kCsv = ".csv";
     if (name.size() < kCsv.size()) return false;
@@ -117,7 +147,7 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
         if (options_ended || arg == "-" || !arg.starts_with('-')) {
             const bool table =
                 kind == InputKind::kTable || (kind == InputKind::kByName && ends_in_csv(arg));
-            options.inputs.add(i, table);
+            options.inputs.add(i, table, filing_lookup(kind, table, arg));
             if (arg == "-") ++standard_inputs;
         } else if (arg == "--") {
             options_ended = true;
@@ -125,6 +155,8 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
             options.format = format_named(*format);
         } else if (const auto input = value_of(i, "--input", "a kind of input")) {
             kind = input_kind_named(*input);
+        } else if (const auto forms = value_of(i, "--forms", "a list of forms")) {
+            options.forms = forms_named(*forms);
         } else if (const auto jobs = value_of(i, "--jobs", "a number")) {
             options.jobs = jobs_named(*jobs);
         } else if (const auto separator = value_of(i, "--separator", "a separator")) {

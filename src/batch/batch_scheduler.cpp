@@ -20,6 +20,7 @@
 #include "batch/ordered_work.h"
 #include "batch/table_input.h"
 #include "batch/text_input.h"
+#include "sources/filing_sources.h"
 #include "toolkit/failure.h"
 #include "toolkit/printable_text.h"
 #include "toolkit/program_exit.h"
@@ -35,6 +36,9 @@ struct Task {
         kText,    // the analysis file in `bytes`, which cannot be read again
         kRows,    // whole records of the table `input`, from `first_line`
         kFailed,  // `input` could not be opened or its header read; `err` says why
+        // First pass: `input`, a filing source, read whole by the delivering thread.
+        kFilingSource,
+        kFilings,  // `count` analyses of the filing source `input`, from `first`
     };
     Kind kind = Kind::kFiles;
     std::size_t input = 0;
@@ -45,6 +49,8 @@ struct Task {
     std::shared_ptr<const std::vector<std::size_t>> extra_slots;
     std::string bytes;
     int first_line = 0;
+    std::shared_ptr<const FilingSet> filings;
+    std::size_t first = 0;
 
     std::string out;
     std::string err;
@@ -53,6 +59,8 @@ struct Task {
     int categories = 0;    // the most categories an analysis had
     // First pass: the texts of inputs that cannot be read a second time.
     std::vector<std::pair<std::size_t, std::string>> kept;
+    // First pass: the inputs whose contents show a filing source.
+    std::vector<std::pair<std::size_t, FilingSourceKind>> found_filings;
 
     // Kept from use to use for their storage.
     AnalysisFile analysis;
@@ -68,12 +76,16 @@ struct Task {
         extra_slots.reset();
         bytes.clear();
         first_line = 0;
+        filings.reset();
+        first = 0;
+        item.filing = nullptr;
         out.clear();
         err.clear();
         status = exit_status::kDone;
         refused = false;
         categories = 0;
         kept.clear();
+        found_filings.clear();
     }
 };
 
@@ -150,6 +162,31 @@ class Batch {
     void work(Task& task);
     void work_on_text(Task& task, std::size_t input, std::string_view text);
     void work_on_rows(Task& task);
+    void work_on_filings(Task& task);
+    // Whether the contents of `input`, which failed to be read as an
+    // analysis file or begin as a zip, show a filing source; if so it is
+    // noted in the task, for the first pass to read.
+    bool found_filing(Task& task, std::size_t input) const;
+    // First pass: reads the filing source `input` and checks its analyses.
+    void read_filing_source(std::size_t input, FilingSourceKind kind);
+    // Second pass: where the filing source `input` was read in the first.
+    bool filing_source(std::size_t input) const {
+        return filing_sets_.contains(input) || filing_errors_.contains(input);
+    }
+    bool make_filings(Task& task);
+    // The kind of filing source the command line says `input` is, if any.
+    std::optional<FilingSourceKind> named_filing_kind(std::size_t input) const {
+        switch (options_.inputs[input].filings) {
+            case FilingLookup::kDataSet:
+                return FilingSourceKind::kDataSet;
+            case FilingLookup::kCompanyFacts:
+                return FilingSourceKind::kCompanyFacts;
+            case FilingLookup::kNone:
+            case FilingLookup::kByContents:
+                break;
+        }
+        return std::nullopt;
+    }
     // Computes `inputs` into `task.item` and writes it; they are `input` or
     // the row of it on `line`.
     void analyse(Task& task, const AnalysisData& inputs, std::size_t input, int line);
@@ -177,10 +214,14 @@ class Batch {
     int status_ = exit_status::kDone;
     int categories_ = 0;                      // the most any analysis or table header has
     std::vector<std::string> extra_columns_;  // the tables' own, from the first pass
+    // The filings' identities and tags, which come first among the extra
+    // columns whenever the sources are read.
+    std::vector<std::string> filing_columns_;
     // Made for the second pass, once the first has found what it needs.
     std::unique_ptr<BatchWriter> writer_;
     // The format's, made smaller where many threads would hold too much.
     BatchWorkSizes sizes_ = options_.format->sizes;
+    unsigned jobs_ = 1;
 
     // Where the making of tasks stands; only the calling thread makes.
     std::size_t next_input_ = 0;
@@ -192,6 +233,16 @@ class Batch {
     std::set<std::size_t> refused_tables_;
     // Opened for their headers before the pass that reads their rows.
     std::map<std::size_t, OpenedTable> opened_tables_;
+    // The filing sources, read in the first pass and kept for the second,
+    // or why they could not be read.
+    std::map<std::size_t, std::shared_ptr<const FilingSet>> filing_sets_;
+    std::map<std::size_t, InputError> filing_errors_;
+    // The filing source the second pass hands out, the next of its analyses,
+    // and where its columns stand among the run's.
+    std::shared_ptr<const FilingSet> filing_set_;
+    std::size_t filing_input_ = 0;
+    std::size_t next_filing_ = 0;
+    std::shared_ptr<const std::vector<std::size_t>> filing_slots_;
     // What the one pass holds back from a standard error that cannot be
     // taken back, said once nothing can be.
     bool holding_errors_ = false;
@@ -199,7 +250,10 @@ class Batch {
 };
 
 void Batch::refuse(Task& task, std::size_t input, const InputError& error) const {
-    task.err += input_error_text(error.in_file(std::string(name_of(input))));
+    // An analysis of a filing is named by its submission, already in the item.
+    const bool filing = task.kind == Task::Kind::kFilings;
+    task.err +=
+        input_error_text(error.in_file(filing ? task.item.file : std::string(name_of(input))));
     // Going on, a refusal fails the run as an overflow does.
     task.status =
         std::max(task.status, options_.keep_going ? exit_status::kFailed : exit_status::kRefused);
@@ -219,7 +273,7 @@ void Batch::name_item(Task& task, std::size_t input, int line) const {
 
 void Batch::write_refused(Task& task, std::size_t input, const InputError& error) const {
     BatchItem& item = task.item;
-    name_item(task, input, error.line());
+    if (task.kind != Task::Kind::kFilings) name_item(task, input, error.line());
     item.outcome = BatchItem::Outcome::kRefused;
     item.error = printable_text(error.what());
     item.warnings.clear();
@@ -298,9 +352,28 @@ void Batch::reserve_output(Task& task, std::size_t size) const {
     if (!checking_) task.out.reserve(size);
 }
 
+// The next share of the filing source being handed out, if any is left.
+bool Batch::make_filings(Task& task) {
+    if (!filing_set_) return false;
+    const std::size_t left = filing_set_->analyses.size() - next_filing_;
+    if (left == 0) {
+        filing_set_.reset();
+        return false;
+    }
+    task.start(Task::Kind::kFilings, filing_input_);
+    task.filings = filing_set_;
+    task.extra_slots = filing_slots_;
+    task.first = next_filing_;
+    task.count = std::min(left, sizes_.files_per_share);
+    next_filing_ += task.count;
+    reserve_output(task, task.count * sizes_.output_per_file);
+    return true;
+}
+
 Batch::Made Batch::make(Task& task) {
     const auto& inputs = options_.inputs;
     for (;;) {
+        if (make_filings(task)) return Made::kTask;
         if (table_) {
             const std::size_t input = table_->input;
             if (refused_tables_.contains(input)) {
@@ -339,6 +412,28 @@ Batch::Made Batch::make(Task& task) {
         }
         if (next_input_ == inputs.size()) return Made::kNone;
         const std::size_t input = next_input_++;
+        if (checking_ && named_filing_kind(input)) {
+            task.start(Task::Kind::kFilingSource, input);
+            return Made::kTask;
+        }
+        if (!checking_ && filing_source(input)) {
+            if (const auto error = filing_errors_.find(input); error != filing_errors_.end()) {
+                task.start(Task::Kind::kFailed, input);
+                clear_row_item(task);
+                refuse(task, input, error->second);
+                return Made::kTask;
+            }
+            filing_set_ = filing_sets_.at(input);
+            filing_input_ = input;
+            next_filing_ = 0;
+            auto slots = std::make_shared<std::vector<std::size_t>>();
+            for (const std::string_view name : filing_columns(filing_set_->accession_column))
+                slots->push_back(static_cast<std::size_t>(
+                    std::find(extra_columns_.begin(), extra_columns_.end(), name) -
+                    extra_columns_.begin()));
+            filing_slots_ = std::move(slots);
+            continue;
+        }
         if (inputs[input].table) {
             task.start(Task::Kind::kFailed, input);
             if (open_table(task, input)) continue;
@@ -353,7 +448,8 @@ Batch::Made Batch::make(Task& task) {
         task.start(Task::Kind::kFiles, input);
         task.count = 1;
         while (task.count < sizes_.files_per_share && next_input_ < inputs.size() &&
-               !inputs[next_input_].table && !kept_texts_.contains(next_input_)) {
+               !inputs[next_input_].table && !kept_texts_.contains(next_input_) &&
+               !named_filing_kind(next_input_) && !filing_source(next_input_)) {
             ++task.count;
             ++next_input_;
         }
@@ -366,6 +462,10 @@ void Batch::work(Task& task) {
     try {
         switch (task.kind) {
             case Task::Kind::kFailed:
+            case Task::Kind::kFilingSource:
+                return;
+            case Task::Kind::kFilings:
+                work_on_filings(task);
                 return;
             case Task::Kind::kText:
                 work_on_text(task, task.input, task.bytes);
@@ -383,12 +483,14 @@ void Batch::work(Task& task) {
                 text = read_up_to(file, kAnalysisFileLimit);
                 if (checking_ && !file.rereadable()) task.kept.emplace_back(input, *text);
             } catch (const Failure& failure) {
+                if (found_filing(task, input)) continue;
                 clear_row_item(task);
                 refuse(task, input, unreadable_input(failure));
             } catch (const InputError& error) {
                 clear_row_item(task);
                 refuse(task, input, error);
             }
+            if (text && may_be_filing(*text) && found_filing(task, input)) continue;
             if (text) work_on_text(task, input, *text);
             // The second pass stops at the first refusal, unless it goes on;
             // the first reports them all.
@@ -399,6 +501,14 @@ void Batch::work(Task& task) {
         task.status = exit_status::kFailed;
         task.refused = true;
     }
+}
+
+bool Batch::found_filing(Task& task, std::size_t input) const {
+    if (!checking_ || options_.inputs[input].filings != FilingLookup::kByContents) return false;
+    const std::optional<FilingSourceKind> kind =
+        filing_source_kind(files_, std::string(name_of(input)));
+    if (kind) task.found_filings.emplace_back(input, *kind);
+    return kind.has_value();
 }
 
 void Batch::work_on_text(Task& task, std::size_t input, std::string_view text) {
@@ -458,10 +568,80 @@ void Batch::work_on_rows(Task& task) {
     }
 }
 
+void Batch::work_on_filings(Task& task) {
+    BatchItem& item = task.item;
+    const std::vector<std::size_t>& slots = *task.extra_slots;
+    for (std::size_t i = task.first; i < task.first + task.count; ++i) {
+        const FilingAnalysis& filing = task.filings->analyses[i];
+        item.file = name_of(task.input);
+        item.file += ':';
+        item.file += filing.accession;
+        item.titles = filing.analysis.titles;
+        item.filing = &filing;
+        item.extra.assign(slots.empty() ? 0 : *std::max_element(slots.begin(), slots.end()) + 1,
+                          std::nullopt);
+        for (std::size_t cell = 0; cell < slots.size() && cell < filing.cells.size(); ++cell)
+            item.extra[slots[cell]] = filing.cells[cell];
+        if (!filing.error.empty()) {
+            refuse(task, task.input, InputError(0, filing.error));
+            continue;
+        }
+        task.analysis.data = filing.analysis.data;
+        if (const auto unset = apply_scenario(task.analysis.data, options_.scenario)) {
+            refuse(task, task.input, InputError(0, "--set " + *unset));
+            continue;
+        }
+        analyse(task, task.analysis.data, task.input, 0);
+    }
+}
+
+void Batch::read_filing_source(std::size_t input, FilingSourceKind kind) {
+    const std::string name(name_of(input));
+    std::vector<std::string> messages;
+    try {
+        auto set =
+            std::make_shared<FilingSet>(read_filings(files_, name, kind, options_.forms, jobs_));
+        for (const std::string_view column : filing_columns(set->accession_column))
+            if (std::find(filing_columns_.begin(), filing_columns_.end(), column) ==
+                filing_columns_.end())
+                filing_columns_.emplace_back(column);
+        AnalysisData data;
+        for (const FilingAnalysis& filing : set->analyses) {
+            const std::string item = name + ":" + filing.accession;
+            if (!filing.error.empty()) {
+                messages.push_back(input_error_text(InputError(0, filing.error).in_file(item)));
+                continue;
+            }
+            data = filing.analysis.data;
+            if (const auto unset = apply_scenario(data, options_.scenario)) {
+                messages.push_back(
+                    input_error_text(InputError(0, "--set " + *unset).in_file(item)));
+                continue;
+            }
+            categories_ = std::max(categories_, category_limit(data));
+        }
+        filing_sets_[input] = std::move(set);
+    } catch (const InputError& error) {
+        messages.push_back(input_error_text(error.in_file(name)));
+        filing_errors_.emplace(input, error);
+    } catch (const Failure& failure) {
+        const InputError error = unreadable_input(failure);
+        messages.push_back(input_error_text(error.in_file(name)));
+        filing_errors_.emplace(input, error);
+    }
+    // Going on, the second pass says it in its place.
+    if (messages.empty() || options_.keep_going) return;
+    status_ = exit_status::kRefused;
+    for (const std::string& message : messages) err_.write(message);
+}
+
 void Batch::analyse(Task& task, const AnalysisData& inputs, std::size_t input, int line) {
     BatchItem& item = task.item;
     // Made only for a message: most analyses have none.
-    const auto shown = [&] { return shown_input(name_of(input), line); };
+    const auto shown = [&] {
+        return task.kind == Task::Kind::kFilings ? shown_input(item.file, 0)
+                                                 : shown_input(name_of(input), line);
+    };
     if (options_.explain) {
         item.warnings = analysis_warnings(inputs);
     } else {
@@ -490,6 +670,9 @@ void Batch::analyse(Task& task, const AnalysisData& inputs, std::size_t input, i
 bool Batch::deliver_checked(Task& task) {
     categories_ = std::max(categories_, task.categories);
     for (auto& [input, text] : task.kept) kept_texts_[input] = std::move(text);
+    for (const auto& [input, kind] : task.found_filings) read_filing_source(input, kind);
+    if (task.kind == Task::Kind::kFilingSource)
+        read_filing_source(task.input, *named_filing_kind(task.input));
     // Going on, the second pass says it in its place.
     if (!task.refused || options_.keep_going) return true;
     status_ = exit_status::kRefused;
@@ -532,11 +715,19 @@ BatchWorkSizes shares_for(const BatchWorkSizes& format, std::size_t tasks_under_
 }
 
 void Batch::make_writer() {
+    if (!filing_columns_.empty()) {
+        std::vector<std::string> columns = filing_columns_;
+        for (std::string& column : extra_columns_)
+            if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(std::move(column));
+        extra_columns_ = std::move(columns);
+    }
     writer_ = options_.format->make_writer({.crlf = options_.crlf,
                                             .explain = options_.explain,
                                             .what_if = options_.what_if,
                                             .categories = categories_,
-                                            .extra_columns = extra_columns_});
+                                            .extra_columns = extra_columns_,
+                                            .textbook = !filing_columns_.empty()});
 }
 
 // The run's columns come from the tables' headers alone, so every header
@@ -600,6 +791,7 @@ void Batch::start_over() {
     status_ = exit_status::kDone;
     categories_ = 0;
     extra_columns_.clear();
+    filing_columns_.clear();
     writer_.reset();
     next_input_ = 0;
     table_.reset();
@@ -610,6 +802,7 @@ void Batch::start_over() {
 int Batch::run() {
     const unsigned jobs =
         options_.jobs != 0 ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    jobs_ = jobs;
     sizes_ = shares_for(options_.format->sizes, OrderedWork<Task>::most_under_way(jobs),
                         options_.explain || options_.what_if.any());
     OrderedWork<Task> work(jobs, [this](Task& task) { this->work(task); });

@@ -138,6 +138,16 @@ void explained(Row& row, const BatchItem& item, int categories, bool computed) {
     row.field(warnings);
 }
 
+void textbook(Row& row, const BatchItem& item, bool computed) {
+    if (!computed) {
+        for (std::size_t i = 0; i < csv_columns::kTextbook.size(); ++i) row.empty();
+        return;
+    }
+    const GrowthBreakdown breakdown = break_down_growth(item.data);
+    row.number(breakdown.textbook_retention);
+    row.number(breakdown.textbook_growth_rate);
+}
+
 void what_if_header(Row& row, int categories, const WhatIfOptions& what_if) {
     const std::vector<WhatIfInput> inputs = what_if_inputs(categories);
     if (what_if.target) {
@@ -216,6 +226,8 @@ void csv_header(std::string& out, const BatchWriterSettings& settings) {
     for (const Category c : categories_up_to(settings.categories))
         for (const CategoryField& field : kCategoryFields)
             row.field(category_column(field.name, c));
+    if (settings.textbook && !settings.explain)
+        for (std::string_view name : csv_columns::kTextbook) row.field(name);
     if (settings.explain) {
         for (std::string_view name : csv_columns::kExplainedBase) row.field(name);
         for (const Category c : categories_up_to(settings.categories))
@@ -267,6 +279,7 @@ void csv_row(std::string& out, const BatchItem& item, const BatchWriterSettings&
             }
         }
     }
+    if (settings.textbook && !settings.explain) textbook(row, item, computed);
     if (settings.explain) explained(row, item, settings.categories, computed);
     what_if_cells(row, item, computed, settings.categories, settings.what_if);
     row.field(item.error);

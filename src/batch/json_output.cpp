@@ -6,6 +6,8 @@
 #include "analysis/figure_fields.h"
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
+#include "batch/csv_columns.h"
+#include "batch/filing_provenance.h"
 #include "batch/what_if_json.h"
 #include "toolkit/json_writer.h"
 
@@ -79,6 +81,11 @@ void extra(JsonWriter& json, const BatchItem& item, const std::vector<std::strin
     json.end_object();
 }
 
+void textbook(JsonWriter& json, const GrowthBreakdown& breakdown) {
+    optional_number(json, csv_columns::kTextbook[0], breakdown.textbook_retention);
+    optional_number(json, csv_columns::kTextbook[1], breakdown.textbook_growth_rate);
+}
+
 void explanation(JsonWriter& json, const GrowthBreakdown& breakdown) {
     json.key("explanation");
     json.begin_object();
@@ -99,8 +106,7 @@ void explanation(JsonWriter& json, const GrowthBreakdown& breakdown) {
     json.end_array();
     json.key("break_even_rate");
     json.number(breakdown.break_even_rate);
-    optional_number(json, "textbook_retention", breakdown.textbook_retention);
-    optional_number(json, "textbook_growth_rate", breakdown.textbook_growth_rate);
+    textbook(json, breakdown);
     optional_number(json, "growth_ratio", breakdown.growth_ratio);
     json.end_object();
 }
@@ -136,10 +142,14 @@ void json_object(std::string& out, const BatchItem& item,
             json.null();
         }
         categories(json, item.data, computed);
+        // An analysis of a filing has them whether it is explained or not.
+        if (!explain && computed && item.filing != nullptr)
+            textbook(json, break_down_growth(item.data));
         if (explain && computed) explanation(json, break_down_growth(item.data));
         if (explain) warnings(json, item.warnings);
         if (computed) what_if_members(json, item.data, what_if);
     }
+    if (item.filing != nullptr && item.filing->error.empty()) json_provenance(json, *item.filing);
     if (!computed) {
         json.key("error");
         json.string(item.error);

@@ -5,6 +5,7 @@
 #include "analysis/growth_breakdown.h"
 #include "batch/batch_item.h"
 #include "batch/explanation_text.h"
+#include "batch/filing_provenance.h"
 #include "batch/what_if_text.h"
 #include "reports/disk_report.h"
 #include "reports/report_pages.h"
@@ -57,6 +58,7 @@ std::string listing_output(const BatchItem& item, bool explain, bool crlf,
     printer.finish();
     std::string listing = port.listing();
     if (explain) listing += explanation_text(item.data, break_down_growth(item.data));
+    if (explain && item.filing != nullptr) listing += provenance_text(*item.filing);
     if (what_if.any()) listing += what_if_text(item.data, what_if);
     return cp437::text_to_utf8(with_line_ends(listing, crlf));
 }

@@ -39,6 +39,17 @@ class FdInput : public ByteInput {
         return owned_ && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
     }
 
+    std::optional<std::uint64_t> length() const override {
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+    void seek(std::uint64_t offset) override {
+        if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+            throw Failure(std::strerror(errno));
+    }
+
   private:
     int fd_;
     bool owned_;

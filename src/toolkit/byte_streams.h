@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,11 @@ class ByteInput {
     // Whether opening the name again gives the same bytes again: a named
     // file, not standard input, a pipe or a terminal.
     virtual bool rereadable() const = 0;
+    // Its length, where it can be read from any place (a regular file, to
+    // which seek moves); nothing for a stream, which is read in order only.
+    virtual std::optional<std::uint64_t> length() const { return std::nullopt; }
+    // Reads on from `offset`, where length() gives a length.
+    virtual void seek(std::uint64_t offset) { (void)offset; }
 };
 
 // Opens inputs by name; "-" is standard input. May be called from several

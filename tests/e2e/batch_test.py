@@ -16,6 +16,8 @@ BINARY = os.environ.get("MERIVS_BINARY", "build/merivs")
 EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
                        "three-categories.txt")
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "tables")
+QUARTER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "filings",
+                       "2024q1")
 FIXTURE_TABLES = ["spreadsheet-export.csv", "european-export.csv", "unicode-text-export.txt",
                   "vendor-table.csv", "blank-rows.csv", "titles-any-script.csv"]
 
@@ -188,6 +190,28 @@ class BatchTest(unittest.TestCase):
                         names = frame["company_name" if "company_name" in frame
                                       else "titles.company_name"]
                         self.assertEqual(list(names), ["Bjørn Ølsen & Søn", "Smith – Jones, Ltd"])
+
+    def test_a_quarters_zip_loads_in_pandas_with_where_each_figure_came_from(self):
+        pd = pandas_or_skip(self)
+        import zipfile
+        quarter = os.path.join(self.dir.name, "2024q1.zip")
+        with zipfile.ZipFile(quarter, "w", zipfile.ZIP_DEFLATED) as archive:
+            for name in ("sub.txt", "num.txt"):
+                archive.write(os.path.join(QUARTER, name), name)
+        done = self.batch("--format", "csv", "--keep-going", quarter)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        frame = pd.read_csv(io.BytesIO(done.stdout), dtype={"cik": str, "adsh": str, "fy": str},
+                            float_precision="round_trip")
+        self.assertEqual(list(frame["adsh"])[:2], ["0000111111-24-000010", "0000222222-24-000009"])
+        self.assertEqual(list(frame["unit"])[0], "USD thousands")
+        self.assertEqual(frame["equity_tag"][0], "StockholdersEquity")
+        self.assertEqual(as_float(frame["equity"][0]), 1250000.0)
+        self.assertTrue(pd.isna(frame["growth_rate"][3]), "the loss year has no results")
+        records = [json.loads(line) for line in
+                   self.batch("--format", "jsonl", "--keep-going", quarter).stdout.splitlines()]
+        flat = pd.json_normalize(records)
+        self.assertEqual(flat["sources.beginning_assets.date"][0], "2022-12-31")
+        self.assertEqual(flat["extra.cik"][0], "111111")
 
     def test_keep_going_writes_every_row_in_its_place_from_a_slow_pipe(self):
         pd = pandas_or_skip(self)
