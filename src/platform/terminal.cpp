@@ -90,8 +90,10 @@ void on_wake_signal(int signal_number) {
     errno = saved_errno;
 }
 
-// Leaves the terminal as it was found while the program is stopped; SIGCONT
-// then wakes the key loop, which sets it up again.
+// Leaves the terminal as it was found while the program is stopped, then
+// wakes the key loop, which sets it up again: after the SIGCONT, or at once
+// where the stop was discarded (an orphaned process group: under setsid, as
+// a tmux pane), since no SIGCONT will come.
 void on_stop_signal(int) {
     const int saved_errno = errno;
     if (signal_state.armed.load()) put_terminal_back();
@@ -106,6 +108,11 @@ void on_stop_signal(int) {
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
     raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
+    if (signal_state.armed.load()) {
+        // A full pipe already holds a wake-up, so a failed write loses nothing.
+        const ssize_t written = ::write(signal_state.wake_fd, &kWakeResume, 1);
+        static_cast<void>(written);
+    }
     errno = saved_errno;
 }
 

@@ -1,9 +1,10 @@
 """The terminal as a user meets it: options and terminal types refused
 before anything is touched, a terminal of 24 rows, the enlarge notice, and
-Ctrl+Z."""
+Ctrl+Z and stops from outside."""
 
 import os
 import shlex
+import signal
 import time
 import unittest
 
@@ -293,5 +294,31 @@ class SuspendTest(unittest.TestCase):
             self.assertEqual(s.row(3, 39, 42), "Acme")
 
 
+class OrphanedStopTest(unittest.TestCase):
+    """A Session starts the program in a session of its own, as setsid does
+    (a tmux pane is the same): its process group is orphaned, so the kernel
+    discards a stop sent to it, and the program has to take its terminal
+    back from the handler that gave it up."""
+
+    def test_a_discarded_stop_puts_the_screen_back(self):
+        with Session() as s:
+            wait_main_screen(s)
+            s.send(DOWN)
+            wait_main_screen(s, bar=4)
+            raw = s.stty()
+            s.settle()
+            before = len(s.output)
+            os.kill(s.proc.pid, signal.SIGTSTP)
+            s.wait_for(lambda: s.output.rfind(b"\x1b[?1049h") > s.output.rfind(b"\x1b[?1049l")
+                       > before and TITLE.encode() in s.output[s.output.rfind(b"\x1b[?1049h"):],
+                       "the alternate screen left, entered again and repainted")
+            self.assertIsNone(s.proc.poll())
+            self.assertEqual(s.stty(), raw, "raw mode again")
+            s.send(DOWN)
+            wait_main_screen(s, bar=5)
+            self.assertNotIn(b"^[", s.output[before:], "no key was echoed")
+
+
 if __name__ == "__main__":
-    main(UntouchedTerminalTest, TwentyFourRowsTest, EnlargeNoticeTest, SuspendTest)
+    main(UntouchedTerminalTest, TwentyFourRowsTest, EnlargeNoticeTest, SuspendTest,
+         OrphanedStopTest)
