@@ -68,6 +68,24 @@ TEST(WhatIfBatch, CommandLinesRefused) {
          "--target does not go with --format disk"},
         {{"--format", "disk", "--sensitivity", "a.txt"},
          "--sensitivity does not go with --format disk"},
+        {{"--set", "tax_rate=34", "a.txt"},
+         "--set: tax_rate: 34 is above 1; a rate of 34 is 3 400 %; 0.34 or 34% is thirty-four "
+         "per cent"},
+        {{"--set", "interest_rate_C=140%", "a.txt"}, "--set: interest_rate_C: 140% is above 1"},
+        // What takes one value is refused a second, whichever way it is written.
+        {{"--format", "csv", "a.txt", "--format=json"},
+         "--format is given twice: \"csv\" and \"json\""},
+        {{"--format", "csv", "--format", "csv", "a.txt"},
+         "--format is given twice: \"csv\" and \"csv\""},
+        {{"--target=12%", "--target", "0.1", "a.txt"},
+         "--target is given twice: \"12%\" and \"0.1\""},
+        {{"--jobs", "2", "a.txt", "--jobs=4"}, "--jobs is given twice: \"2\" and \"4\""},
+        {{"--forms", "10-K", "--forms", "20-F", "a.txt"},
+         "--forms is given twice: \"10-K\" and \"20-F\""},
+        {{"--separator", ",", "--separator=;", "a.txt"},
+         "--separator is given twice: \",\" and \";\""},
+        {{"--set", "equity=5", "--set", "debt_A=1", "--set=equity = 6", "a.txt"},
+         "--set equity is given twice: \"equity=5\" and \"equity = 6\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -75,6 +93,65 @@ TEST(WhatIfBatch, CommandLinesRefused) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+TEST(WhatIfBatch, APercentageIsTheFractionATableReadsItAs) {
+    const struct {
+        std::vector<std::string> percent;
+        std::vector<std::string> fraction;
+    } cases[] = {
+        {{"--target", "12%"}, {"--target", "0.12"}},
+        {{"--target= 12.5 % "}, {"--target", "0.125"}},
+        {{"--target", "-3%"}, {"--target", "-0.03"}},
+        {{"--set", "tax_rate=34%"}, {"--set", "tax_rate=0.34"}},
+        {{"--set=interest_rate_B= 7.5 %"}, {"--set", "interest_rate_B=0.075"}},
+        // An amount's % marks a whole number, as typed.
+        {{"--set", "equity=34%"}, {"--set", "equity=34"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent.back());
+        const auto with_args = [](std::vector<std::string> args) {
+            args.insert(args.end(), {"--format", "json", "a.txt"});
+            return args;
+        };
+        const auto percent = run_batch_in_memory(with_args(c.percent), {{"a.txt", kAnalysis}});
+        const auto fraction = run_batch_in_memory(with_args(c.fraction), {{"a.txt", kAnalysis}});
+        EXPECT_EQ(percent.status, 0) << percent.err;
+        EXPECT_EQ(percent.err, "");
+        EXPECT_EQ(percent.out, fraction.out);
+    }
+}
+
+TEST(WhatIfBatch, ABareTargetAboveOneIsTakenAndSaidOnce) {
+    const struct {
+        const char* target;
+        const char* notice;
+    } cases[] = {
+        {"12", "a growth rate of 12 is 1 200 %; 0.12 or 12% is twelve per cent"},
+        {"1.5", "a growth rate of 1.5 is 150 %; 0.015 or 1.5% is 1.5 per cent"},
+        {"45", "a growth rate of 45 is 4 500 %; 0.45 or 45% is forty-five per cent"},
+        {"100", "a growth rate of 100 is 10 000 %; 1 or 100% is one hundred per cent"},
+        {"2500", "a growth rate of 2500 is 250 000 %; 25 or 2500% is 2500 per cent"},
+        {"1", nullptr},
+        {"-12", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto run = run_batch_in_memory({"--target", c.target, "a.txt", "b.txt"},
+                                             {{"a.txt", kAnalysis}, {"b.txt", kAnalysis}});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.notice ? "merivs: " + std::string(c.notice) + "\n" : "");
+        EXPECT_NE(run.out.find("THE LEVERS FOR A GROWTH RATE OF " + std::string(c.target) + "\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(WhatIfBatch, InputAndSetsOfOtherNamesRepeat) {
+    const auto run =
+        run_batch_in_memory({"--input", "csv", "--input=analysis", "a.txt", "--input", "auto",
+                             "--set", "equity=900", "--set", "debt_A=0", "b.txt"},
+                            {{"a.txt", kAnalysis}, {"b.txt", kAnalysis}});
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST(WhatIfBatch, ListingSectionsFollowTheExplanation) {

@@ -1,5 +1,6 @@
 #include "analysis/input_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -80,7 +81,79 @@ float checked_figure(std::string_view name, FigureRole role, std::string_view tr
     return reply.value;
 }
 
+// The decimal text `text` ("12", "-1.5") with its point moved `places` to
+// the right (to the left where negative), exactly; none for a text in
+// scientific notation.
+std::optional<std::string> point_moved(std::string_view text, int places) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    const std::size_t point = std::min(text.find('.'), text.size());
+    std::string digits(text.substr(0, point));
+    if (point < text.size()) digits += text.substr(point + 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    auto whole = static_cast<std::ptrdiff_t>(point) + places;
+    if (whole <= 0) {
+        digits.insert(0, static_cast<std::size_t>(1 - whole), '0');
+        whole = 1;
+    } else if (static_cast<std::size_t>(whole) > digits.size()) {
+        digits.append(static_cast<std::size_t>(whole) - digits.size(), '0');
+    }
+    std::string moved = digits.substr(0, static_cast<std::size_t>(whole));
+    moved.erase(0, std::min(moved.find_first_not_of('0'), moved.size() - 1));
+    std::string fraction = digits.substr(static_cast<std::size_t>(whole));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    if (!fraction.empty()) moved += "." + fraction;
+    return negative ? "-" + moved : moved;
+}
+
+// A whole number's digits grouped in threes by blanks, as a person writes
+// a large percentage ("1 200").
+std::string grouped(std::string text) {
+    const std::size_t first = text.starts_with('-') ? 1 : 0;
+    const std::size_t whole = std::min(text.find('.'), text.size());
+    for (std::size_t at = whole; at > first + 3; at -= 3) text.insert(at - 3, 1, ' ');
+    return text;
+}
+
+// A whole number of per cent from 1 to 100 in words, as it is said; any
+// other number as written.
+std::string per_cent_words(std::string_view written) {
+    constexpr std::array<std::string_view, 20> kUnits{
+        "",         "one",     "two",     "three",     "four",     "five",    "six",
+        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+        "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    constexpr std::array<std::string_view, 10> kTens{
+        "", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    int number = 0;
+    const auto [end, error] =
+        std::from_chars(written.data(), written.data() + written.size(), number);
+    if (error != std::errc() || end != written.data() + written.size() || number < 1 ||
+        number > 100)
+        return std::string(written);
+    if (number == 100) return "one hundred";
+    if (number < 20) return std::string(kUnits[static_cast<std::size_t>(number)]);
+    std::string words(kTens[static_cast<std::size_t>(number / 10)]);
+    if (number % 10 != 0) words += "-" + std::string(kUnits[static_cast<std::size_t>(number % 10)]);
+    return words;
+}
+
 }  // namespace
+
+std::optional<std::string> percent_figure_text(std::string_view trimmed) {
+    if (!trimmed.ends_with('%')) return std::nullopt;
+    const std::string_view number = trim_blanks(trimmed.substr(0, trimmed.size() - 1));
+    // A figure with an exponent of its own is read as typed, as a table's is.
+    if (number.find_first_of("EeDd") != std::string_view::npos) return std::nullopt;
+    return std::string(number) + "E-2";
+}
+
+std::string percent_reading(std::string_view what, float value) {
+    const std::string written = figure_text(value);
+    const std::string hundredfold = point_moved(written, 2).value_or(figure_text(value * 100));
+    const std::string fraction = point_moved(written, -2).value_or(figure_text(value / 100));
+    return std::string(what) + " of " + written + " is " + grouped(hundredfold) + " %; " +
+           fraction + " or " + written + "% is " + per_cent_words(written) + " per cent";
+}
 
 float input_figure(std::string_view name, FigureRole role, std::string_view typed,
                    std::string_view where, int line) {

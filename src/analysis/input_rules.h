@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,17 @@ inline bool figure_refused(FigureRole role, float figure) {
 // trimmed of blanks already.
 float input_figure_shown_as(std::string_view name, FigureRole role, std::string_view text,
                             std::string_view shown, int line);
+
+// A figure typed with a trailing % ("12%", "34.5 %") as a table's rate
+// cell reads it: the text of the fraction it stands for ("12E-2"), or none
+// for a text without the % or with an exponent, which is read as typed.
+// `trimmed` is trimmed of blanks already.
+std::optional<std::string> percent_figure_text(std::string_view trimmed);
+
+// What a figure above 1 meant as a fraction is, and how to give the
+// percentage it may have been meant as: for `what` "a growth rate" and 12,
+// "a growth rate of 12 is 1 200 %; 0.12 or 12% is twelve per cent".
+std::string percent_reading(std::string_view what, float value);
 
 // A title in any script, kept as the UTF-8 it was given: at most 255
 // characters, no control characters. Throws InputError (also for

@@ -1,6 +1,8 @@
 #include "analysis/what_if_inputs.h"
 
+#include "analysis/figure_limits.h"
 #include "analysis/input_rules.h"
+#include "toolkit/figure_text.h"
 
 namespace merivs {
 
@@ -66,8 +68,19 @@ ScenarioSetting read_scenario_setting(std::string_view text) {
                          "\" is not an input (equity, tax_rate, dividends, "
                          "earnings_after_dividends, beginning_assets, ebit, "
                          "debt_A .. debt_J, interest_rate_A .. interest_rate_J)");
-    const float figure = input_figure(input->name(), input->role(), text.substr(equals + 1), "", 0);
-    return {*input, figure};
+    const std::string input_name = input->name();
+    const std::string_view typed = trim_blanks(text.substr(equals + 1));
+    if (input->role() == FigureRole::kRate) {
+        if (const std::optional<std::string> fraction = percent_figure_text(typed))
+            return {*input, input_figure_shown_as(input_name, input->role(), *fraction, typed, 0)};
+        // A rate above 1 is refused as data entry refuses it, saying what it
+        // would be as the percentage it was likely meant as.
+        const FigureReply reply = read_figure_text(typed);
+        if (reply.outcome == FigureReply::Outcome::kFigure && rate_refused(reply.value))
+            throw InputError(input_name + ": " + std::string(typed) + " is above 1; " +
+                             percent_reading("a rate", reply.value));
+    }
+    return {*input, input_figure(input_name, input->role(), typed, "", 0)};
 }
 
 std::optional<std::string> apply_scenario(AnalysisData& data,

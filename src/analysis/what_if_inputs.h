@@ -44,7 +44,8 @@ struct ScenarioSetting {
 };
 
 // "NAME=FIGURE", the figure read and held to data entry's range as an
-// analysis file's is. Throws InputError (of the command line) naming the fault.
+// analysis file's is; a rate may end in % as in a table's rate column
+// ("34%" is 0.34). Throws InputError (of the command line) naming the fault.
 ScenarioSetting read_scenario_setting(std::string_view text);
 
 // Replaces the inputs in `data`, before its calculation, in order. A

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/input_rules.h"
 #include "toolkit/figure_text.h"
 
 namespace merivs {
@@ -60,13 +61,19 @@ unsigned jobs_named(std::string_view text) {
     return jobs;
 }
 
-float target_named(std::string_view text) {
-    const FigureReply reply = read_figure_text(text);
+// A percentage reads as a table's rate cell does ("12%" is 0.12). A bare
+// figure above 1 is taken as given, and `notices` say what it is.
+float target_named(std::string_view text, std::vector<std::string>& notices) {
+    const std::string_view trimmed = trim_blanks(text);
+    const std::optional<std::string> fraction = percent_figure_text(trimmed);
+    const FigureReply reply = read_figure_text(fraction ? *fraction : trimmed);
     if (reply.outcome != FigureReply::Outcome::kFigure)
         throw InputError(
             "--target takes a growth rate as a decimal fraction (0.12 for 12 per "
             "cent), not \"" +
             std::string(text) + "\"");
+    if (!fraction && reply.value > 1)
+        notices.push_back(percent_reading("a growth rate", reply.value));
     return reply.value;
 }
 
@@ -112,6 +119,27 @@ std::vector<std::string> forms_named(std::string_view list) {
     return forms;
 }
 
+// The options that take one value: a second is refused rather than taken
+// over the first. --input applies to the names after it, and --set to one
+// input each, so they may repeat.
+constexpr std::array<std::string_view, 6> kSingleValued{"--format",    "--forms",   "--jobs",
+                                                        "--separator", "--decimal", "--target"};
+
+// The values given so far of what may be given once, to refuse another.
+class GivenOnce {
+  public:
+    void note(std::string what, std::string_view value) {
+        for (const auto& [given, first] : given_)
+            if (given == what)
+                throw InputError(what + " is given twice: \"" + std::string(first) + "\" and \"" +
+                                 std::string(value) + "\"");
+        given_.emplace_back(std::move(what), value);
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::string_view>> given_;
+};
+
 bool ends_in_csv(std::string_view name) {
     constexpr std::string_view kCsv = ".csv";
     if (name.size() < kCsv.size()) return false;
@@ -129,18 +157,25 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
     InputKind kind = InputKind::kByName;
     bool options_ended = false;
     int standard_inputs = 0;
+    GivenOnce given;
     // "--name value" or "--name=value".
-    const auto value_of = [&args](std::size_t& i, std::string_view option,
-                                  std::string_view what) -> std::optional<std::string_view> {
+    const auto value_of = [&args, &given](
+                              std::size_t& i, std::string_view option,
+                              std::string_view what) -> std::optional<std::string_view> {
         const std::string_view arg = args[i];
+        std::optional<std::string_view> value;
         if (arg == option) {
             if (i + 1 == args.size())
                 throw InputError(std::string(option) + " needs " + std::string(what));
-            return args[++i];
+            value = args[++i];
+        } else if (arg.starts_with(option) && arg.size() > option.size() &&
+                   arg[option.size()] == '=') {
+            value = arg.substr(option.size() + 1);
         }
-        if (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=')
-            return arg.substr(option.size() + 1);
-        return std::nullopt;
+        if (value &&
+            std::find(kSingleValued.begin(), kSingleValued.end(), option) != kSingleValued.end())
+            given.note(std::string(option), *value);
+        return value;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -162,15 +197,12 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
         } else if (const auto separator = value_of(i, "--separator", "a separator")) {
             options.separator = separator_named(*separator);
         } else if (const auto decimal = value_of(i, "--decimal", "a decimal mark")) {
-            const char mark = decimal_named(*decimal);
-            if (options.decimal)
-                throw InputError("--decimal is given twice: \"" + std::string(1, *options.decimal) +
-                                 "\" and \"" + std::string(1, mark) + "\"");
-            options.decimal = mark;
+            options.decimal = decimal_named(*decimal);
         } else if (const auto setting = value_of(i, "--set", "NAME=FIGURE")) {
             options.scenario.push_back(setting_named(*setting));
+            given.note("--set " + options.scenario.back().input.name(), *setting);
         } else if (const auto target = value_of(i, "--target", "a growth rate")) {
-            options.what_if.target = target_named(*target);
+            options.what_if.target = target_named(*target, options.notices);
         } else if (arg == "--sensitivity") {
             options.what_if.sensitivity = true;
         } else if (arg == "--keep-going") {

@@ -67,6 +67,9 @@ struct BatchOptions {
     std::optional<char> decimal;
     // The forms of the filings analysed.
     std::vector<std::string> forms{kAnnualForms.begin(), kAnnualForms.end()};
+    // What standard error says of the options before the run: a figure
+    // taken that was likely meant otherwise.
+    std::vector<std::string> notices;
     // Pointing into the arguments parsed.
     BatchInputNames inputs;
 };

@@ -17,6 +17,7 @@ int run_batch(const std::vector<std::string>& args, ByteInputs& files, ByteOutpu
         err.write(input_error_text(error) + std::string(usage));
         return exit_status::kRefused;
     }
+    for (const std::string& notice : options.notices) err.write("merivs: " + notice + "\n");
     try {
         return schedule_batch(options, files, out, err);
     } catch (const Failure& failure) {
