@@ -26,6 +26,7 @@
 #include "shell/program.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
+#include "toolkit/printable_text.h"
 #include "toolkit/program_exit.h"
 
 namespace {
@@ -84,18 +85,21 @@ int internal_error(merivs::Terminal& terminal, const std::exception& fault) {
 void say_what_failed(const merivs::SystemPrinterPort& printer, const merivs::SystemFileStore& files,
                      const std::string& settings_path) {
     for (const auto& [name, message] : files.failed_writes()) {
+        const std::string shown = merivs::printable_text(name);
+        const std::string why = merivs::printable_text(message);
         if (name == settings_path) {
-            std::fprintf(stderr, "merivs: the colours were not saved: %s: %s\n", name.c_str(),
-                         message.c_str());
+            std::fprintf(stderr, "merivs: the colours were not saved: %s: %s\n", shown.c_str(),
+                         why.c_str());
         } else {
-            std::fprintf(stderr, "merivs: %s was not written: %s\n", name.c_str(), message.c_str());
+            std::fprintf(stderr, "merivs: %s was not written: %s\n", shown.c_str(), why.c_str());
         }
     }
     if (!printer.first_failure().empty())
         std::fprintf(stderr,
                      "merivs: the printer %s failed (%s); MERIVS_PRINTER names another: a file,"
                      " a device, or |command\n",
-                     printer.destination().c_str(), printer.first_failure().c_str());
+                     merivs::printable_text(printer.destination()).c_str(),
+                     merivs::printable_text(printer.first_failure()).c_str());
 }
 
 // The analysis file the screens were started with: its figures, titles and
@@ -194,7 +198,7 @@ int main(int argc, char** argv) {
     try {
         terminal = merivs::Terminal::open();
     } catch (const merivs::Failure& refusal) {
-        std::fprintf(stderr, "merivs: %s\n", refusal.what());
+        std::fprintf(stderr, "merivs: %s\n", merivs::printable_text(refusal.what()).c_str());
         return merivs::exit_status::kRefused;
     }
     const char* destination = std::getenv("MERIVS_PRINTER");

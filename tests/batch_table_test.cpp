@@ -145,6 +145,16 @@ TEST(BatchTable, CellsFollowRfc4180) {
     EXPECT_NE(batch.out.find(R"("company_name": "Plain")"), std::string::npos);
 }
 
+TEST(BatchTable, OwnCellsKeepTheirTabsAndLineBreaks) {
+    const BatchRun batch =
+        run({"--format", "csv", "t.csv"},
+            {{"t.csv",
+              "address," + kHeader + "\"1 Main St\r\nSpringfield\tUSA\"," + kThreeCategories}});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_NE(batch.out.find("\nt.csv:2,\"1 Main St\r\nSpringfield\tUSA\",,"), std::string::npos)
+        << batch.out;
+}
+
 TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
     const std::string good_row = kThreeCategories;
     const struct {
@@ -224,6 +234,18 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
         {"company_name," + kHeader + "\"two\nlines\"," + good_row,
          "t.csv:2:1: company_name: U+000A is a control character, not allowed in a title"},
         {"company_name," + kHeader + "\xFF," + good_row, "t.csv:2:1: company_name: not UTF-8 text"},
+        // A table's own cells are written as they are, so what a terminal
+        // would act on is refused there: a title set and the screen cleared.
+        {"ticker," + kHeader + "ACME," + good_row + "\"AC\x1b]2;x\x07\x1b[2J\"," + good_row,
+         "t.csv:3:1: ticker: U+001B is a control character, not allowed in a table's own column"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",note\n" +
+             good_row.substr(0, good_row.size() - 1) + ",\xc2\x9b" + "2J\n",
+         "t.csv:2:13: note: U+009B is a control character, not allowed in a table's own column"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",note\n" +
+             good_row.substr(0, good_row.size() - 1) + ",\x7f\n",
+         "t.csv:2:13: note: U+007F is a control character, not allowed in a table's own column"},
+        {"\"tick\x1b[2Jer\"," + kHeader + "ACME," + good_row,
+         "t.csv:1: column 1: U+001B is a control character, not allowed in a table's own column"},
         {kHeader + good_row + "\"x\ny\"," + std::string(1, '\0') + good_row,
          "t.csv:4: a NUL byte; a table is text"},
         {kHeader + good_row + "\"" + std::string(kCsvRecordLimit, 'x'),

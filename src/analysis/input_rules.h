@@ -49,6 +49,12 @@ std::string percent_reading(std::string_view what, float value);
 // `?`.
 void input_title(std::string& title, std::string_view name, std::string_view value, int line);
 
+// A table's own cell, or its column's name, which the outputs carry
+// through as it is: refused where it holds a control character a terminal
+// would act on (C0, DEL or C1), any but the tab and the line breaks a
+// quoted cell may hold. Throws InputError.
+void input_own_text(std::string_view name, std::string_view value, int line);
+
 // Text with blanks and tabs trimmed from both ends. A loop of its own, in
 // line: every cell of a table comes here, and find_first_not_of would look
 // each byte up in the set of blanks with memchr.

@@ -379,6 +379,7 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
             if (const std::size_t repeated = extra_names.add(i, name))
                 fail(1, "column " + quoted(name) + " is given twice (columns " +
                             std::to_string(repeated) + " and " + std::to_string(i + 1) + ")");
+            input_own_text("column " + std::to_string(i + 1), name, 1);
             column = Column{Kind::kExtra, layout.extra_names.size(), 0};
             layout.extra_names.emplace_back(name);
             layout.extra_cells.push_back(i);
@@ -450,14 +451,21 @@ void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& 
     if (cells.size() != layout.columns)
         fail(line, std::to_string(cells.size()) + " cells, but the header has " +
                        std::to_string(layout.columns) + " columns");
-    for (std::size_t i = 0; i < layout.extra_cells.size(); ++i)
-        into.extra[i] = cells[layout.extra_cells[i]];
     // A cell's error names its column too (counted from 1): `cell` is the
     // one being read when an error comes.
     std::size_t cell = 0;
     const auto in_column = [&](const InputError& error) {
         return InputError(line, error.what(), static_cast<int>(cell + 1));
     };
+    try {
+        for (std::size_t i = 0; i < layout.extra_cells.size(); ++i) {
+            cell = layout.extra_cells[i];
+            input_own_text(layout.extra_names[i], cells[cell], line);
+            into.extra[i] = cells[cell];
+        }
+    } catch (const InputError& error) {
+        throw in_column(error);
+    }
     try {
         for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
             // A title the header has no column for stays empty.

@@ -78,10 +78,17 @@ class ColorsTest(unittest.TestCase):
             self.assertEqual(read(s.path("merivs.cfg")), bytes([5, 0, 5, 0]))
 
     def test_a_colour_file_that_cannot_be_written_is_named_at_exit(self):
+        for name, shown in [(b"not-a-folder", b"not-a-folder"),
+                            # Control bytes, C1 included, cannot act on the terminal.
+                            (b"t\x1b]2;x\x07\xc2\x9b2J", b"t\\x1B]2;x\\x07\\xC2\\x9B2J")]:
+            with self.subTest(name=name):
+                self.colour_file_not_written(name, shown)
+
+    def colour_file_not_written(self, name, shown):
         with Session() as s:
-            blocker = os.path.join(s.config_home, "not-a-folder")
+            blocker = os.path.join(s.config_home.encode(), name)
             open(blocker, "w").close()
-            with Session(env={"XDG_CONFIG_HOME": blocker}) as t:
+            with Session(env={"XDG_CONFIG_HOME": os.fsdecode(blocker)}) as t:
                 wait_main_screen(t)
                 for _ in range(2):
                     t.send(b"r")
@@ -91,8 +98,8 @@ class ColorsTest(unittest.TestCase):
                 t.send(b"x")
                 self.assertEqual(t.wait_exit(), 0)
                 out = bytes(t.output)
-                note = ("merivs: the colours were not saved: %s/merivs/merivs.cfg: Path not found"
-                        % blocker).encode()
+                note = (b"merivs: the colours were not saved: %s/%s/merivs/merivs.cfg: Path not found"
+                        % (s.config_home.encode(), shown))
                 self.assertEqual(out.count(note), 1, out[-400:])
                 self.assertGreater(out.rfind(note), out.rfind(b"\x1b[?1049l"),
                                    "said after the terminal is restored")
