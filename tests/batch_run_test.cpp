@@ -284,6 +284,7 @@ TEST(BatchRun, UsageErrorsSayWhatIsWrong) {
         {{"--verbose", "a"}, "unknown option \"--verbose\""},
         {{"-", "-"}, "standard input (-) can be read only once"},
         {{"--format=json", "--crlf", "a"}, "--crlf goes with --format listing or csv"},
+        {{"--csv-safe", "a"}, "--csv-safe goes with --format csv"},
         {{"--format=disk", "--explain", "a"},
          "--explain does not go with --format disk, whose bytes are the disk report's"},
         {{"--jobs", "0", "a"}, "--jobs takes a number of threads from 1 to 1024, not \"0\""},

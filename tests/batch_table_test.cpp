@@ -155,6 +155,59 @@ TEST(BatchTable, OwnCellsKeepTheirTabsAndLineBreaks) {
         << batch.out;
 }
 
+TEST(BatchTable, CsvSafeGuardsTextCellsASpreadsheetWouldRun) {
+    const struct {
+        std::string cell;     // in the table, as a quoted cell
+        std::string as_is;    // written without --csv-safe
+        std::string guarded;  // written with it
+    } cases[] = {
+        {"=1+1", "=1+1", "'=1+1"},
+        {"+cmd|' /C calc'!A0", "+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-2+3", "-2+3", "'-2+3"},
+        {"@SUM(1)", "@SUM(1)", "'@SUM(1)"},
+        {"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")", "\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+         "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"\t=1", "\t=1", "'\t=1"},
+        {"\r=1", "\"\r=1\"", "\"'\r=1\""},
+        // Numbers stay numbers; text with a formula's mark later is no formula.
+        {"-5", "-5", "-5"},
+        {"+1.5e3", "+1.5e3", "+1.5e3"},
+        {"-.25", "-.25", "-.25"},
+        {"a=b", "a=b", "a=b"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        // The same text as an own cell and as a title (which holds no
+        // control character), with a negative figure beside them.
+        const bool title_too = c.cell.find_first_of("\t\r") == std::string::npos;
+        const std::string table = "ticker,company_name," + kHeader + "\"" + c.cell + "\"," +
+                                  (title_too ? "\"" + c.cell + "\"" : "T") +
+                                  ",-1000,0.34,40,60,1000,150,100,0.05,,,,\n";
+        for (const bool guarded : {false, true}) {
+            std::vector<std::string> args{"--format", "csv", "t.csv"};
+            if (guarded) args.insert(args.begin(), "--csv-safe");
+            const BatchRun batch = run(args, {{"t.csv", table}});
+            ASSERT_EQ(batch.status, 0) << batch.err;
+            const std::string& written = guarded ? c.guarded : c.as_is;
+            EXPECT_NE(batch.out.find("\nt.csv:2," + written + "," + (title_too ? written : "T") +
+                                     ",,,,1,-1000,0.34,"),
+                      std::string::npos)
+                << batch.out;
+        }
+    }
+    // The file, a column's name, and a message that starts with an option.
+    const BatchRun batch =
+        run({"--csv-safe", "--format", "csv", "--keep-going", "--set", "debt_B=1", "--", "-x.csv"},
+            {{"-x.csv", "=name," + kHeader + "1," + kOneCategory}});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_TRUE(batch.out.starts_with("file,'=name,")) << batch.out;
+    EXPECT_NE(batch.out.find("\n'-x.csv:2,1,"), std::string::npos) << batch.out;
+    EXPECT_NE(batch.out.find(",\"'--set debt_B is set, but the analysis has 1 category\"\n"),
+              std::string::npos)
+        << batch.out;
+}
+
 TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
     const std::string good_row = kThreeCategories;
     const struct {

@@ -29,6 +29,8 @@ struct BatchWriterSettings {
     bool crlf = false;     // CR LF line ends instead of LF
     bool explain = false;  // the make-up of the growth rate, and warnings
     WhatIfOptions what_if;
+    // A text cell a spreadsheet would take for a formula gets a leading '.
+    bool csv_safe = false;
     int categories = 0;  // the most categories any analysis or table header has
     // The tables' own columns, each name once, in the order they first come.
     std::vector<std::string> extra_columns;
@@ -77,6 +79,7 @@ struct BatchFormat {
     bool takes_crlf = false;
     bool takes_explain = false;
     bool takes_what_if = false;  // --target and --sensitivity
+    bool takes_csv_safe = false;
     // Why the options that change the items do not go with it, when its
     // bytes are fixed by something else: "whose bytes are the disk report's".
     std::string_view fixed_because;

@@ -211,6 +211,8 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
             options.crlf = true;
         } else if (arg == "--explain") {
             options.explain = true;
+        } else if (arg == "--csv-safe") {
+            options.csv_safe = true;
         } else {
             throw InputError("unknown option \"" + arg + "\"");
         }
@@ -225,6 +227,9 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
     if (options.crlf && !options.format->takes_crlf)
         throw InputError("--crlf goes with --format " +
                          batch_format_list(&BatchFormat::takes_crlf, " or "));
+    if (options.csv_safe && !options.format->takes_csv_safe)
+        throw InputError("--csv-safe goes with --format " +
+                         batch_format_list(&BatchFormat::takes_csv_safe, " or "));
     if (options.explain && !options.format->takes_explain)
         throw refused_with("--explain", *options.format);
     if (options.what_if.target && !options.format->takes_what_if)

@@ -53,9 +53,10 @@ class BatchInputNames {
 
 struct BatchOptions {
     const BatchFormat* format = &batch_formats().front();
-    bool crlf = false;     // CR LF line ends instead of LF
-    bool explain = false;  // the make-up of the growth rate, and warnings
-    unsigned jobs = 0;     // threads; 0 for one per core
+    bool crlf = false;      // CR LF line ends instead of LF
+    bool explain = false;   // the make-up of the growth rate, and warnings
+    bool csv_safe = false;  // text cells a spreadsheet would run as formulas guarded
+    unsigned jobs = 0;      // threads; 0 for one per core
     // --set NAME=FIGURE, in order, applied to every analysis before its calculation.
     std::vector<ScenarioSetting> scenario;
     WhatIfOptions what_if;

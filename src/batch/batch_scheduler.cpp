@@ -725,6 +725,7 @@ void Batch::make_writer() {
     writer_ = options_.format->make_writer({.crlf = options_.crlf,
                                             .explain = options_.explain,
                                             .what_if = options_.what_if,
+                                            .csv_safe = options_.csv_safe,
                                             .categories = categories_,
                                             .extra_columns = extra_columns_,
                                             .textbook = !filing_columns_.empty()});

@@ -101,7 +101,32 @@ class Row {
     char* at_ = block_;
 };
 
-void explained(Row& row, const BatchItem& item, int categories, bool computed) {
+// Whether `text` is a number as a spreadsheet reads one ("-5", "+1.5e3"),
+// which it shows as a number, not as a formula.
+bool plain_number(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    if (text.empty() || !(text.front() == '.' || (text.front() >= '0' && text.front() <= '9')))
+        return false;
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// A text cell from the input or a message, which a spreadsheet would run
+// as a formula where it begins with = + - @ (or a tab or CR before one).
+// With `guarded`, such a cell gets a leading ', as OWASP's advice on CSV
+// injection has it; a number stays a number.
+void text_field(Row& row, std::string_view text, bool guarded) {
+    constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+    if (guarded && !text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos &&
+        !plain_number(text)) {
+        row.field("'" + std::string(text));
+    } else {
+        row.field(text);
+    }
+}
+
+void explained(Row& row, const BatchItem& item, int categories, bool computed, bool guarded) {
     if (!computed) {
         const std::size_t columns =
             csv_columns::kExplainedBase.size() + csv_columns::kExplainedTail.size() +
@@ -135,7 +160,7 @@ void explained(Row& row, const BatchItem& item, int categories, bool computed) {
         if (!warnings.empty()) warnings += kWarningSeparator;
         warnings += warning;
     }
-    row.field(warnings);
+    text_field(row, warnings, guarded);
 }
 
 void textbook(Row& row, const BatchItem& item, bool computed) {
@@ -219,7 +244,7 @@ void what_if_cells(Row& row, const BatchItem& item, bool computed, int categorie
 void csv_header(std::string& out, const BatchWriterSettings& settings) {
     Row row(out);
     row.field(csv_columns::kFile);
-    for (const std::string& name : settings.extra_columns) row.field(name);
+    for (const std::string& name : settings.extra_columns) text_field(row, name, settings.csv_safe);
     for (const TitleField& title : kTitleFields) row.field(title.key);
     row.field(csv_columns::kCategoryCount);
     for (const ScalarField& field : kScalarFields) row.field(field.name);
@@ -245,16 +270,17 @@ void csv_row(std::string& out, const BatchItem& item, const BatchWriterSettings&
     const bool computed = item.outcome == BatchItem::Outcome::kComputed;
     const bool has_inputs = item.outcome != BatchItem::Outcome::kRefused;
     const int count = has_inputs ? category_limit(data) : 0;
+    const bool guarded = settings.csv_safe;
     Row row(out);
-    row.field(item.file);
+    text_field(row, item.file, guarded);
     for (std::size_t i = 0; i < settings.extra_columns.size(); ++i) {
         if (i < item.extra.size() && item.extra[i]) {
-            row.field(*item.extra[i]);
+            text_field(row, *item.extra[i], guarded);
         } else {
             row.empty();
         }
     }
-    for (const TitleField& title : kTitleFields) row.field(item.titles.*title.text);
+    for (const TitleField& title : kTitleFields) text_field(row, item.titles.*title.text, guarded);
     if (has_inputs) {
         row.integer(count);
     } else {
@@ -280,9 +306,9 @@ void csv_row(std::string& out, const BatchItem& item, const BatchWriterSettings&
         }
     }
     if (settings.textbook && !settings.explain) textbook(row, item, computed);
-    if (settings.explain) explained(row, item, settings.categories, computed);
+    if (settings.explain) explained(row, item, settings.categories, computed, guarded);
     what_if_cells(row, item, computed, settings.categories, settings.what_if);
-    row.field(item.error);
+    text_field(row, item.error, guarded);
     row.end(settings.crlf);
 }
 
