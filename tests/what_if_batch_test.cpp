@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,17 +186,112 @@ TEST(WhatIfBatch, CsvColumnsForEveryInputUpToTheRunsCategories) {
     const std::string columns = run.out.substr(0, run.out.find('\n'));
     for (const char* column :
          {",target_growth_rate,target_equity,target_equity_growth,target_equity_none,",
-          ",target_interest_rate_B_none,low_equity_growth,high_equity_growth,elasticity_equity,"
-          "sensitivity_equity_none,",
+          ",target_equity_not_feasible,target_tax_rate,",
+          ",target_interest_rate_B_none,target_interest_rate_B_not_feasible,low_equity_growth,"
+          "high_equity_growth,elasticity_equity,sensitivity_equity_none,high_equity_refused,",
           ",sensitivity_interest_rate_B_none"})
         EXPECT_NE(columns.find(column), std::string::npos) << column;
-    EXPECT_TRUE(columns.ends_with(",sensitivity_interest_rate_B_none,error")) << columns;
+    EXPECT_TRUE(
+        columns.ends_with(",sensitivity_interest_rate_B_none,high_interest_rate_B_refused,error"))
+        << columns;
     const std::string first = run.out.substr(columns.size() + 1);
     const std::string second = first.substr(first.find('\n') + 1);
     // A row without B leaves B's cells empty; B's rate without debt is none, with why.
-    EXPECT_TRUE(first.substr(0, first.find('\n')).ends_with(",,,,,,,,")) << first;
+    EXPECT_TRUE(first.substr(0, first.find('\n')).ends_with(",,,,,,,,,,")) << first;
     EXPECT_NE(second.find(",,,the growth rate does not depend on it,"), std::string::npos)
         << second;
+}
+
+// Levers below 0 where no company's input is (equity, debt_A), and x 1.1
+// figures data entry refuses (a tax rate above 1, an EBIT above the
+// largest amount).
+const std::string kInfeasible =
+    "equity = 1000\ntax_rate = 0.95\ndividends = 40\nearnings_after_dividends = 60\n"
+    "beginning_assets = 1000\nebit = 950000000\ndebt = 100\ninterest_rate = 0.05\n";
+
+constexpr const char* kEquityBelowZero = "not feasible: equity below 0";
+constexpr const char* kRateRefused = "x 1.1 refused: above 1, the largest rate data entry accepts";
+constexpr const char* kAmountRefused =
+    "x 1.1 refused: above 999999936, the largest amount data entry accepts";
+
+// The cells of each line of a CSV output, quotes taken into account.
+std::vector<std::size_t> csv_widths(const std::string& csv) {
+    std::vector<std::size_t> widths;
+    std::size_t cells = 1;
+    bool quoted = false;
+    for (const char c : csv) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == ',') ++cells;
+        if (c == '\n') {
+            widths.push_back(cells);
+            cells = 1;
+        }
+    }
+    return widths;
+}
+
+TEST(WhatIfBatch, InfeasibleFiguresAreKeptAndMarkedInEveryFormat) {
+    const std::vector<std::string> what_if{"--target", "0.12", "--sensitivity"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), what_if.begin(), what_if.end());
+        args.push_back("odd.txt");
+        return run_batch_in_memory(args, {{"odd.txt", kInfeasible}});
+    };
+    const auto listing = run({});
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_NE(listing.out.find("-100.00016     0.11718753   not feasible: equity below 0\n"),
+              std::string::npos)
+        << listing.out;
+    EXPECT_NE(listing.out.find("   -18.999996   " + std::string(kRateRefused) + "\n"),
+              std::string::npos);
+    EXPECT_NE(listing.out.find("1            " + std::string(kAmountRefused) + "\n"),
+              std::string::npos);
+    // A feasible lever has no mark.
+    EXPECT_NE(listing.out.find("0.95      0.99999994     0.09343028\n"), std::string::npos);
+
+    for (const char* format : {"json", "jsonl"}) {
+        SCOPED_TRACE(format);
+        const auto run_json = run({"--format", format});
+        // The layouts differ in their blanks outside strings only.
+        std::string json;
+        bool in_string = false;
+        for (const char c : run_json.out) {
+            if (c == '"') in_string = !in_string;
+            if (in_string || (c != ' ' && c != '\n')) json += c;
+        }
+        EXPECT_NE(
+            json.find(R"("none":null,"not_feasible":")" + std::string(kEquityBelowZero) + R"("})"),
+            std::string::npos)
+            << json;
+        EXPECT_NE(json.find(R"("high_figure_refused":")" + std::string(kRateRefused) + R"("})"),
+                  std::string::npos);
+        EXPECT_NE(json.find(R"("not_feasible":null)"), std::string::npos);
+        EXPECT_NE(json.find(R"("high_figure_refused":null)"), std::string::npos);
+    }
+
+    const auto svg = run({"--format", "svg"});
+    EXPECT_NE(svg.out.find(std::string(">") + kEquityBelowZero + "<"), std::string::npos);
+    EXPECT_NE(svg.out.find(">tax_rate</text>\n<text x=\"182\" y=\""), std::string::npos) << svg.out;
+    EXPECT_NE(svg.out.find(">x 1.1 refused<"), std::string::npos);
+
+    // A csv row has as many cells as the header, with the marks in their
+    // columns, whether an item has fewer categories, or is refused.
+    const auto csv = run_batch_in_memory(
+        {"--format", "csv", "--keep-going", "--target", "0.12", "--sensitivity", "odd.txt",
+         "two.txt", "bad.txt"},
+        {{"odd.txt", kInfeasible}, {"two.txt", kAnalysis}, {"bad.txt", "equity = x\n"}});
+    EXPECT_EQ(csv.status, 1);
+    const std::vector<std::size_t> widths = csv_widths(csv.out);
+    ASSERT_EQ(widths.size(), 4u) << csv.out;
+    EXPECT_TRUE(std::all_of(widths.begin(), widths.end(), [&](std::size_t width) {
+        return width == widths[0];
+    })) << csv.out;
+    EXPECT_NE(csv.out.find(",-100.00016,0.11718753,," + std::string(kEquityBelowZero) + ","),
+              std::string::npos)
+        << csv.out;
+    EXPECT_NE(csv.out.find(",-18.999996,,\"" + std::string(kRateRefused) + "\","),
+              std::string::npos);
 }
 
 TEST(WhatIfBatch, JsonObjectsInBothLayouts) {

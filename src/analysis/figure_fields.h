@@ -28,6 +28,9 @@ struct ScalarField {
     FigureRole role;
     std::string_view label = {};
     int report_line = 0;
+    // An input no company can have below 0, which data entry takes all the
+    // same: a what-if figure below it is not feasible.
+    bool not_below_zero = false;
 
     constexpr bool input() const { return role != FigureRole::kResult; }
     constexpr bool reported() const { return !label.empty(); }
@@ -42,21 +45,22 @@ struct CategoryField {
     FigureRole role;
     std::string_view label = {};
     std::string_view label_after_letter = {};
+    bool not_below_zero = false;  // as ScalarField's
 
     constexpr bool input() const { return role != FigureRole::kResult; }
     constexpr bool reported() const { return !label.empty(); }
 };
 
 inline constexpr std::array<ScalarField, 12> kScalarFields{{
-    {"equity", &AnalysisData::equity, templates::kAmount, FigureRole::kAmount, "Equity", 1},
+    {"equity", &AnalysisData::equity, templates::kAmount, FigureRole::kAmount, "Equity", 1, true},
     {"tax_rate", &AnalysisData::tax_rate, templates::kAmount, FigureRole::kRate,
-     "Tax Rate (decimal percentage)", 6},
-    {"dividends", &AnalysisData::dividends, templates::kAmount, FigureRole::kAmount, "Dividends",
-     2},
+     "Tax Rate (decimal percentage)", 6, true},
+    {"dividends", &AnalysisData::dividends, templates::kAmount, FigureRole::kAmount, "Dividends", 2,
+     true},
     {"earnings_after_dividends", &AnalysisData::earnings_after_dividends, templates::kAmount,
      FigureRole::kAmount, "Earnings After Dividends", 3},
     {"beginning_assets", &AnalysisData::beginning_assets, templates::kAmount, FigureRole::kAmount,
-     "Beginning-of-Period Assets", 4},
+     "Beginning-of-Period Assets", 4, true},
     {"ebit", &AnalysisData::ebit, templates::kAmount, FigureRole::kAmount,
      "Earnings Before Interest and Taxes", 5},
     {"eoa", &AnalysisData::eoa, templates::kResult, FigureRole::kResult, "EOA (EBIT on Assets)", 2},
@@ -71,9 +75,14 @@ inline constexpr std::array<ScalarField, 12> kScalarFields{{
 }};
 
 inline constexpr std::array<CategoryField, 5> kCategoryFields{{
-    {"debt", &AnalysisData::debt, templates::kDollarAmount, FigureRole::kAmount, "Debt"},
-    {"interest_rate", &AnalysisData::interest_rate, templates::kRate, FigureRole::kRate,
-     "Int Rate"},
+    {"debt", &AnalysisData::debt, templates::kDollarAmount, FigureRole::kAmount, "Debt", {}, true},
+    {"interest_rate",
+     &AnalysisData::interest_rate,
+     templates::kRate,
+     FigureRole::kRate,
+     "Int Rate",
+     {},
+     true},
     {"debt_to_equity", &AnalysisData::debt_to_equity, templates::kRatio, FigureRole::kResult,
      "Debt", "to Equity Ratio"},
     {"spread", &AnalysisData::spread, {}, FigureRole::kResult},

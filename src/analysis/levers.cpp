@@ -96,7 +96,7 @@ std::optional<WhatIfNone> refusal(const WhatIfInput& input, float figure) {
 // Works the calculation in `trial` and `scratch`, whose tables keep their room.
 Lever find_lever(const WhatIfInput& input, const AnalysisData& data, const ExactGrowth& exact,
                  const ExactNumber& target, AnalysisData& trial, AnalysisData& scratch) {
-    Lever lever{input, std::nullopt, std::nullopt, std::nullopt};
+    Lever lever{input, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     const Solution solution = solve(input, exact, target);
     lever.none = solution.none;
     if (lever.none) return lever;
@@ -104,6 +104,7 @@ Lever find_lever(const WhatIfInput& input, const AnalysisData& data, const Exact
     lever.none = refusal(input, figure);
     if (lever.none) return lever;
     lever.figure = figure;
+    if (input.not_below_zero() && figure < 0) lever.infeasible = WhatIfInfeasible::kBelowZero;
     trial = data;
     input.in(trial) = figure;
     if (compute_growth(trial, scratch) == GrowthOutcome::kComputed) {

@@ -19,6 +19,8 @@ struct Lever {
     std::optional<float> growth;
     // Why the figure, or else the growth rate, is none.
     std::optional<WhatIfNone> none;
+    // Why the figure, given, is not one the input can have.
+    std::optional<WhatIfInfeasible> infeasible;
 };
 
 // For every input of `data`, a computed record, in what_if_inputs order.

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_data.h"
 #include "analysis/exact_growth.h"
+#include "analysis/figure_limits.h"
 #include "analysis/growth.h"
 
 namespace merivs {
@@ -65,6 +66,10 @@ std::vector<Sensitivity> find_sensitivities(const AnalysisData& data) {
         const ExactNumber held(input.of(data));
         s.low_figure = (held * low_factor).to_float();
         s.high_figure = (held * high_factor).to_float();
+        if (input.role() == FigureRole::kRate && rate_refused(s.high_figure))
+            s.infeasible = WhatIfInfeasible::kHighAboveRateLimit;
+        if (input.role() == FigureRole::kAmount && amount_refused(s.high_figure))
+            s.infeasible = WhatIfInfeasible::kHighAboveAmountLimit;
         s.low_growth = growth_with(data, input, s.low_figure, trial, scratch);
         s.high_growth = growth_with(data, input, s.high_figure, trial, scratch);
         if (!s.low_growth || !s.high_growth) s.none = WhatIfNone::kOverflow;

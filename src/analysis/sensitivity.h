@@ -22,6 +22,9 @@ struct Sensitivity {
     std::optional<float> elasticity;
     // Why a growth rate, or else the elasticity, is none.
     std::optional<WhatIfNone> none;
+    // Why the high figure is one data entry refuses (the low one, nearer 0,
+    // never is).
+    std::optional<WhatIfInfeasible> infeasible;
 
     // How far apart the two growth rates are; 0 where either is none.
     double swing() const;

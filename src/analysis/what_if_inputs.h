@@ -20,6 +20,9 @@ struct WhatIfInput {
     // As a table's header names it: "tax_rate", "debt_B".
     std::string name() const;
     FigureRole role() const { return scalar ? scalar->role : category_field->role; }
+    bool not_below_zero() const {
+        return scalar ? scalar->not_below_zero : category_field->not_below_zero;
+    }
     // Whether the calculation divides by it, and so replaces a 0.
     bool divisor() const;
     // The figure in `data`, whose tables reach the category.

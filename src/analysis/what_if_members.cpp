@@ -15,6 +15,8 @@ void lever_members(JsonWriter& json, const AnalysisData& data, const Lever& leve
     json.number_or_null(lever.growth);
     json.key("none");
     json.string_or_null(what_if_none_text(lever.none));
+    json.key("not_feasible");
+    json.string_or_null(what_if_infeasible_text(lever.infeasible, lever.input.name()));
 }
 
 void sensitivity_members(JsonWriter& json, const AnalysisData& data, const Sensitivity& sensitivity,
@@ -37,6 +39,8 @@ void sensitivity_members(JsonWriter& json, const AnalysisData& data, const Sensi
     json.integer(swing_rank);
     json.key("none");
     json.string_or_null(what_if_none_text(sensitivity.none));
+    json.key("high_figure_refused");
+    json.string_or_null(what_if_infeasible_text(sensitivity.infeasible, sensitivity.input.name()));
 }
 
 }  // namespace merivs

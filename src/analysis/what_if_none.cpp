@@ -29,4 +29,19 @@ std::optional<std::string_view> what_if_none_text(std::optional<WhatIfNone> reas
     return what_if_none_text(*reason);
 }
 
+std::optional<std::string> what_if_infeasible_text(std::optional<WhatIfInfeasible> reason,
+                                                   std::string_view input) {
+    if (!reason) return std::nullopt;
+    switch (*reason) {
+        case WhatIfInfeasible::kBelowZero:
+            return "not feasible: " + std::string(input) + " below 0";
+        case WhatIfInfeasible::kHighAboveRateLimit:
+            return "x 1.1 refused: " + std::string(what_if_none_text(WhatIfNone::kAboveRateLimit));
+        case WhatIfInfeasible::kHighAboveAmountLimit:
+            return "x 1.1 refused: " +
+                   std::string(what_if_none_text(WhatIfNone::kAboveAmountLimit));
+    }
+    return std::nullopt;
+}
+
 }  // namespace merivs

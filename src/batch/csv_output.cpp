@@ -182,6 +182,7 @@ void what_if_header(Row& row, int categories, const WhatIfOptions& what_if) {
             row.field("target_" + name);
             row.field("target_" + name + "_growth");
             row.field("target_" + name + "_none");
+            row.field("target_" + name + "_not_feasible");
         }
     }
     if (what_if.sensitivity) {
@@ -191,17 +192,22 @@ void what_if_header(Row& row, int categories, const WhatIfOptions& what_if) {
             row.field("high_" + name + "_growth");
             row.field("elasticity_" + name);
             row.field("sensitivity_" + name + "_none");
+            row.field("high_" + name + "_refused");
         }
     }
 }
 
-void none_field(Row& row, std::optional<WhatIfNone> none) {
-    if (none) {
-        row.field(what_if_none_text(*none));
+void note_field(Row& row, std::optional<std::string_view> note) {
+    if (note) {
+        row.field(*note);
     } else {
         row.empty();
     }
 }
+
+// Each input's cells in the run's what-if columns.
+constexpr int kLeverCells = 4;
+constexpr int kSensitivityCells = 5;
 
 // The inputs beyond the item's categories, up to the run's, are empty, and
 // so is everything of an item that was not computed.
@@ -215,11 +221,13 @@ void what_if_cells(Row& row, const BatchItem& item, bool computed, int categorie
             computed ? find_levers(item.data, *what_if.target) : std::vector<Lever>{};
         for (std::size_t i = 0; i < columns; ++i) {
             if (i < levers.size()) {
-                row.number(levers[i].figure);
-                row.number(levers[i].growth);
-                none_field(row, levers[i].none);
+                const Lever& lever = levers[i];
+                row.number(lever.figure);
+                row.number(lever.growth);
+                note_field(row, what_if_none_text(lever.none));
+                note_field(row, what_if_infeasible_text(lever.infeasible, lever.input.name()));
             } else {
-                for (int cell = 0; cell < 3; ++cell) row.empty();
+                for (int cell = 0; cell < kLeverCells; ++cell) row.empty();
             }
         }
     }
@@ -228,12 +236,14 @@ void what_if_cells(Row& row, const BatchItem& item, bool computed, int categorie
             computed ? find_sensitivities(item.data) : std::vector<Sensitivity>{};
         for (std::size_t i = 0; i < columns; ++i) {
             if (i < sensitivities.size()) {
-                row.number(sensitivities[i].low_growth);
-                row.number(sensitivities[i].high_growth);
-                row.number(sensitivities[i].elasticity);
-                none_field(row, sensitivities[i].none);
+                const Sensitivity& s = sensitivities[i];
+                row.number(s.low_growth);
+                row.number(s.high_growth);
+                row.number(s.elasticity);
+                note_field(row, what_if_none_text(s.none));
+                note_field(row, what_if_infeasible_text(s.infeasible, s.input.name()));
             } else {
-                for (int cell = 0; cell < 4; ++cell) row.empty();
+                for (int cell = 0; cell < kSensitivityCells; ++cell) row.empty();
             }
         }
     }

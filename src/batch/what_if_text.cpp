@@ -52,8 +52,14 @@ std::string figure_or_blank(std::optional<float> value) {
     return value ? figure_text(*value) : std::string();
 }
 
-std::string none_text(WhatIfNone reason) {
-    return "none: " + std::string(what_if_none_text(reason));
+// Why a figure is none, and why one given is not feasible, as a row's last
+// cell; nothing where neither.
+std::optional<std::string> what_if_note(std::optional<WhatIfNone> none,
+                                        std::optional<std::string> infeasible) {
+    if (!none) return infeasible;
+    std::string note = "none: " + std::string(what_if_none_text(*none));
+    if (infeasible) note += "; " + *infeasible;
+    return note;
 }
 
 void line(std::string& out, std::string_view text = {}) {
@@ -76,7 +82,9 @@ void put_levers(std::string& out, const AnalysisData& data, float target) {
             cells.push_back(figure_text(*lever.figure));
             cells.push_back(figure_or_blank(lever.growth));
         }
-        if (lever.none) cells.push_back(none_text(*lever.none));
+        if (auto note = what_if_note(lever.none,
+                                     what_if_infeasible_text(lever.infeasible, lever.input.name())))
+            cells.push_back(*std::move(note));
         table.row(std::move(cells));
     }
     table.put(out);
@@ -94,7 +102,8 @@ void put_sensitivity(std::string& out, const AnalysisData& data) {
         std::vector<std::string> cells{s.input.name(), figure_or_blank(s.low_growth),
                                        figure_or_blank(s.high_growth),
                                        figure_or_blank(s.elasticity)};
-        if (s.none) cells.push_back(none_text(*s.none));
+        if (auto note = what_if_note(s.none, what_if_infeasible_text(s.infeasible, s.input.name())))
+            cells.push_back(*std::move(note));
         table.row(std::move(cells));
     }
     table.put(out);

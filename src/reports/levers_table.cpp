@@ -9,6 +9,7 @@ namespace merivs {
 namespace {
 
 constexpr double kRow = 20;
+constexpr double kNoteRow = 14;
 constexpr double kName = 24;
 constexpr double kHeld = 330;
 constexpr double kNeeded = 480;
@@ -42,6 +43,11 @@ double draw_levers(SvgDocument& svg, double top, const AnalysisData& data,
             svg.text(lever.figure ? kReached + 12 : kHeld + 24, y,
                      std::string("none: ") + std::string(what_if_none_text(*lever.none)),
                      SvgAnchor::kStart, 11);
+        // On a line of its own under the figures, where it has room.
+        if (const auto infeasible = what_if_infeasible_text(lever.infeasible, lever.input.name())) {
+            y += kNoteRow;
+            svg.text(kReached, y, *infeasible, SvgAnchor::kEnd, 10);
+        }
     }
     return y - top + 20;
 }

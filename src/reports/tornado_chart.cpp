@@ -48,7 +48,14 @@ double draw_tornado(SvgDocument& svg, double top, const std::vector<Sensitivity>
     for (std::size_t row = 0; row < order.size(); ++row) {
         const Sensitivity& s = sensitivities[order[row]];
         const double y = plot_top + kRow * static_cast<double>(row);
-        svg.text(kLeft - 8, y + 17, s.input.name(), SvgAnchor::kEnd, 12);
+        if (s.infeasible) {
+            // The name, and under it that the higher figure is one data
+            // entry refuses (the listing and the data formats say why).
+            svg.text(kLeft - 8, y + 12, s.input.name(), SvgAnchor::kEnd, 12);
+            svg.text(kLeft - 8, y + 23, "x 1.1 refused", SvgAnchor::kEnd, 9);
+        } else {
+            svg.text(kLeft - 8, y + 17, s.input.name(), SvgAnchor::kEnd, 12);
+        }
         if (!s.low_growth || !s.high_growth) {
             svg.text(centre + 6, y + 17, "the calculation overflows", SvgAnchor::kStart, 11);
             continue;

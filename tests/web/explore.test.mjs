@@ -77,6 +77,12 @@ function panelTable(page, id) {
   });
 }
 
+// What the reason row under an item says: why a figure is none, and why
+// one given is not feasible; null for neither.
+function notes(...reasons) {
+  return reasons.filter(Boolean).join('; ') || null;
+}
+
 // An SVG's elements in order, each as its name, attributes and own text.
 function svgShape(svg) {
   return [...svg.querySelectorAll('*')].map((node) => [node.localName,
@@ -136,13 +142,14 @@ describe('the Explore panel', () => {
     assert.equal(levers.interest_rate_A[0], null, 'a rate whose debt is 0 has no lever');
     assert.equal(Object.keys(levers).length, expected.target.levers.length);
     for (const lever of expected.target.levers) {
-      assert.deepEqual(levers[lever.input], [lever.figure, lever.growth_rate, lever.none],
-        lever.input);
+      assert.deepEqual(levers[lever.input],
+        [lever.figure, lever.growth_rate, notes(lever.none, lever.not_feasible)], lever.input);
     }
     const sensitivity = await panelTable(page, 'explore-sensitivity');
     for (const input of expected.sensitivity.inputs) {
       assert.deepEqual(sensitivity[input.input],
-        [input.low_growth_rate, input.high_growth_rate, input.elasticity, input.none],
+        [input.low_growth_rate, input.high_growth_rate, input.elasticity,
+          notes(input.none, input.high_figure_refused)],
         input.input);
     }
     // Listed by swing, as batch mode ranks them.

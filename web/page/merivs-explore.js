@@ -41,7 +41,8 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
     return td;
   }
 
-  // One row per item; why a figure is none goes on a row of its own below.
+  // One row per item; why a figure is none, and why one given is not
+  // feasible, go on a row of their own below.
   function fill(tableId, rows, columns) {
     const body = element(tableId).tBodies[0];
     body.replaceChildren(...rows.flatMap((item) => {
@@ -49,10 +50,11 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
       row.dataset.name = item.name ?? item.input;
       cell(row, item.label);
       for (const column of columns) figureCell(row, item[column]);
-      if (!item.none) return [row];
+      const notes = [item.none, item.not_feasible, item.high_figure_refused].filter(Boolean);
+      if (notes.length === 0) return [row];
       const reason = document.createElement('tr');
       reason.className = 'reason';
-      cell(reason, item.none).colSpan = columns.length + 1;
+      cell(reason, notes.join('; ')).colSpan = columns.length + 1;
       return [row, reason];
     }));
   }
