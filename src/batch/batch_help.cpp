@@ -14,7 +14,7 @@ std::string batch_synopsis() {
         formats += format.name;
     }
     return "       merivs --batch [--format " + formats +
-           "] [--crlf]\n"
+           "] [--crlf] [--csv-safe]\n"
            "                      [--explain] [--target G] [--sensitivity]\n"
            "                      [--set NAME=FIGURE]... [--jobs N] [--keep-going]\n"
            "                      [--input auto|analysis|csv|sec-fsds|sec-facts]\n"
@@ -39,11 +39,15 @@ std::string batch_help() {
     help += "  --crlf            CR LF line ends (" +
             batch_format_list(&BatchFormat::takes_crlf, " and ") + ")\n";
     help +=
+        "  --csv-safe        csv: a text cell starting with = + - @ gets a leading ',\n"
+        "                    so that a spreadsheet does not run it as a formula\n"
         "  --explain         how the growth rate is made up, and warnings on the inputs\n"
         "  --set NAME=FIGURE\n"
-        "                    every analysis with this input replaced (tax_rate, debt_B)\n"
-        "  --target G        the figure of each input that gives growth rate G (0.12 for\n"
-        "                    12 per cent), every other input as it is\n"
+        "                    every analysis with this input replaced (tax_rate, debt_B;\n"
+        "                    a rate as 0.34 or 34%)\n"
+        "  --target G        the figure of each input that gives growth rate G (0.12 or\n"
+        "                    12% for 12 per cent), every other input as it is; a figure\n"
+        "                    below 0 no company has is marked not feasible\n"
         "  --sensitivity     the growth rate with each input a tenth lower and higher,\n"
         "                    and its elasticity\n"
         "  --jobs N          threads to compute on (default: one per core)\n"
@@ -80,6 +84,7 @@ std::string batch_help() {
         "them is reported, total_long_term_debt alone, else current_debt; no debt is\n"
         "one category of 0 at rate 0. A missing figure fails the analysis, naming every\n"
         "one missing.\n"
+        "Options with a value are given once; --input may repeat, --set once a NAME.\n"
         "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n";
     return help;
 }
