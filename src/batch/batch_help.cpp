@@ -14,8 +14,8 @@ std::string batch_synopsis() {
         formats += format.name;
     }
     return "       merivs --batch [--format " + formats +
-           "] [--crlf] [--csv-safe]\n"
-           "                      [--explain] [--target G] [--sensitivity]\n"
+           "] [--crlf]\n"
+           "                      [--csv-safe] [--explain] [--target G] [--sensitivity]\n"
            "                      [--set NAME=FIGURE]... [--jobs N] [--keep-going]\n"
            "                      [--input auto|analysis|csv|sec-fsds|sec-facts]\n"
            "                      [--separator ,|;|tab] [--decimal .|,] [--forms LIST]\n"
@@ -69,6 +69,7 @@ std::string batch_help() {
     }
     help +=
         ")\n"
+        "Options with a value are given once; --input may repeat, --set once per NAME.\n"
         "From filings: a quarter's Financial Statement Data Set (a folder holding sub.txt\n"
         "and num.txt, or its zip) gives an analysis per annual report for the fiscal\n"
         "year, not amended later in the set, from the consolidated entity's values in\n"
@@ -84,7 +85,6 @@ std::string batch_help() {
         "them is reported, total_long_term_debt alone, else current_debt; no debt is\n"
         "one category of 0 at rate 0. A missing figure fails the analysis, naming every\n"
         "one missing.\n"
-        "Options with a value are given once; --input may repeat, --set once a NAME.\n"
         "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n";
     return help;
 }
