@@ -298,7 +298,8 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
              good_row.substr(0, good_row.size() - 1) + ",\x7f\n",
          "t.csv:2:13: note: U+007F is a control character, not allowed in a table's own column"},
         {"\"tick\x1b[2Jer\"," + kHeader + "ACME," + good_row,
-         "t.csv:1: column 1: U+001B is a control character, not allowed in a table's own column"},
+         "t.csv:1:1: tick\\x1B[2Jer: U+001B is a control character, not allowed in a table's own "
+         "column"},
         {kHeader + good_row + "\"x\ny\"," + std::string(1, '\0') + good_row,
          "t.csv:4: a NUL byte; a table is text"},
         {kHeader + good_row + "\"" + std::string(kCsvRecordLimit, 'x'),

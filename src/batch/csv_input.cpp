@@ -379,7 +379,11 @@ CsvLayout read_csv_header(std::string_view header, std::optional<char> separator
             if (const std::size_t repeated = extra_names.add(i, name))
                 fail(1, "column " + quoted(name) + " is given twice (columns " +
                             std::to_string(repeated) + " and " + std::to_string(i + 1) + ")");
-            input_own_text("column " + std::to_string(i + 1), name, 1);
+            try {
+                input_own_text(name, name, 1);
+            } catch (const InputError& error) {
+                throw InputError(1, error.what(), static_cast<int>(i + 1));
+            }
             column = Column{Kind::kExtra, layout.extra_names.size(), 0};
             layout.extra_names.emplace_back(name);
             layout.extra_cells.push_back(i);
