@@ -200,13 +200,11 @@ void input_title(std::string& title, std::string_view name, std::string_view val
 void input_own_text(std::string_view name, std::string_view value, int line) {
     for (std::size_t pos = 0; pos < value.size(); ++pos) {
         const auto byte = static_cast<unsigned char>(value[pos]);
-        // C1 in UTF-8 is 0xC2 and the code point itself, 0x80 to 0x9F.
-        const auto next = pos + 1 < value.size() ? static_cast<unsigned char>(value[pos + 1]) : 0u;
         char32_t control = 0;
         if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
             control = byte;
-        } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
-            control = next;
+        } else if (utf8::c1_control_at(value, pos)) {
+            control = static_cast<unsigned char>(value[pos + 1]);
         } else {
             continue;
         }

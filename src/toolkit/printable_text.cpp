@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "toolkit/utf8.h"
+
 namespace merivs {
 
 namespace {
@@ -19,15 +21,11 @@ std::string printable_text(std::string_view text) {
     std::string shown;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
         if (byte < 0x20 || byte == 0x7F) {
             put_escaped(shown, byte);
-        } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
-            // A C1 control in UTF-8 (0xC2 0x9B is a CSI), which terminals
-            // that honour C1 act on as they do on ESC [.
+        } else if (utf8::c1_control_at(text, i)) {
             put_escaped(shown, byte);
-            put_escaped(shown, next);
-            ++i;
+            put_escaped(shown, static_cast<unsigned char>(text[++i]));
         } else {
             shown += text[i];
         }

@@ -44,6 +44,15 @@ inline void append(std::string& out, char32_t code_point) {
     out += encode(code_point).text();
 }
 
+// Whether the character at `pos` of `text` is a C1 control, U+0080 to
+// U+009F, which UTF-8 writes as 0xC2 and the code point's own byte (0xC2
+// 0x9B is a CSI to a terminal that honours C1).
+inline bool c1_control_at(std::string_view text, std::size_t pos) {
+    if (pos + 1 >= text.size() || text[pos] != '\xC2') return false;
+    const auto next = static_cast<unsigned char>(text[pos + 1]);
+    return next >= 0x80 && next < 0xA0;
+}
+
 // Decodes the character at `pos` of `text` and moves `pos` past it. None
 // (and `pos` past one byte) when the bytes there are not well-formed UTF-8:
 // overlong forms, surrogates and code points above U+10FFFF included.
