@@ -133,6 +133,7 @@ TEST(WhatIfBatch, ABareTargetAboveOneIsTakenAndSaidOnce) {
         {"45", "a growth rate of 45 is 4 500 %; 0.45 or 45% is forty-five per cent"},
         {"100", "a growth rate of 100 is 10 000 %; 1 or 100% is one hundred per cent"},
         {"2500", "a growth rate of 2500 is 250 000 %; 25 or 2500% is 2500 per cent"},
+        {"1e+20", "a growth rate of 1e+20 is 1e+22 %; 1e+18 or 1e+20% is 1e+20 per cent"},
         {"1", nullptr},
         {"-12", nullptr},
     };

@@ -81,16 +81,24 @@ float checked_figure(std::string_view name, FigureRole role, std::string_view tr
     return reply.value;
 }
 
-// The decimal text `text` ("12", "-1.5") with its point moved `places` to
-// the right (to the left where negative), exactly; none for a text in
-// scientific notation.
-std::optional<std::string> point_moved(std::string_view text, int places) {
-    const bool negative = text.starts_with('-');
-    if (negative) text.remove_prefix(1);
+// The shortest text `text` of a positive figure ("12", "1.5", "1e+20")
+// with its point moved `places` to the right (to the left where negative),
+// exactly, in the same notation.
+std::string point_moved(std::string_view text, int places) {
+    if (const std::size_t e = text.find('e'); e != std::string_view::npos) {
+        std::string_view digits = text.substr(e + 1);
+        const bool below_one = digits.starts_with('-');
+        if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+        int exponent = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        std::array<char, 8> moved{};
+        std::snprintf(moved.data(), moved.size(), "e%+03d",
+                      (below_one ? -exponent : exponent) + places);
+        return std::string(text.substr(0, e)) + moved.data();
+    }
     const std::size_t point = std::min(text.find('.'), text.size());
     std::string digits(text.substr(0, point));
     if (point < text.size()) digits += text.substr(point + 1);
-    if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     auto whole = static_cast<std::ptrdiff_t>(point) + places;
     if (whole <= 0) {
         digits.insert(0, static_cast<std::size_t>(1 - whole), '0');
@@ -99,19 +107,18 @@ std::optional<std::string> point_moved(std::string_view text, int places) {
         digits.append(static_cast<std::size_t>(whole) - digits.size(), '0');
     }
     std::string moved = digits.substr(0, static_cast<std::size_t>(whole));
-    moved.erase(0, std::min(moved.find_first_not_of('0'), moved.size() - 1));
     std::string fraction = digits.substr(static_cast<std::size_t>(whole));
     fraction.erase(fraction.find_last_not_of('0') + 1);
     if (!fraction.empty()) moved += "." + fraction;
-    return negative ? "-" + moved : moved;
+    return moved;
 }
 
-// A whole number's digits grouped in threes by blanks, as a person writes
-// a large percentage ("1 200").
+// A figure's whole digits grouped in threes by blanks, as a person writes
+// a large percentage ("1 200"); one in scientific notation as it is.
 std::string grouped(std::string text) {
-    const std::size_t first = text.starts_with('-') ? 1 : 0;
+    if (text.find('e') != std::string::npos) return text;
     const std::size_t whole = std::min(text.find('.'), text.size());
-    for (std::size_t at = whole; at > first + 3; at -= 3) text.insert(at - 3, 1, ' ');
+    for (std::size_t at = whole; at > 3; at -= 3) text.insert(at - 3, 1, ' ');
     return text;
 }
 
@@ -149,10 +156,9 @@ std::optional<std::string> percent_figure_text(std::string_view trimmed) {
 
 std::string percent_reading(std::string_view what, float value) {
     const std::string written = figure_text(value);
-    const std::string hundredfold = point_moved(written, 2).value_or(figure_text(value * 100));
-    const std::string fraction = point_moved(written, -2).value_or(figure_text(value / 100));
-    return std::string(what) + " of " + written + " is " + grouped(hundredfold) + " %; " +
-           fraction + " or " + written + "% is " + per_cent_words(written) + " per cent";
+    return std::string(what) + " of " + written + " is " + grouped(point_moved(written, 2)) +
+           " %; " + point_moved(written, -2) + " or " + written + "% is " +
+           per_cent_words(written) + " per cent";
 }
 
 float input_figure(std::string_view name, FigureRole role, std::string_view typed,
