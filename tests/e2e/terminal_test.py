@@ -304,9 +304,8 @@ class OrphanedStopTest(unittest.TestCase):
         with Session() as s:
             wait_main_screen(s)
             s.send(DOWN)
-            wait_main_screen(s, bar=4)
+            wait_main_screen(s, bar=entry_after(FIRST_ENTRY))
             raw = s.stty()
-            s.settle()
             before = len(s.output)
             os.kill(s.proc.pid, signal.SIGTSTP)
             s.wait_for(lambda: s.output.rfind(b"\x1b[?1049h") > s.output.rfind(b"\x1b[?1049l")
@@ -315,7 +314,7 @@ class OrphanedStopTest(unittest.TestCase):
             self.assertIsNone(s.proc.poll())
             self.assertEqual(s.stty(), raw, "raw mode again")
             s.send(DOWN)
-            wait_main_screen(s, bar=5)
+            wait_main_screen(s, bar=entry_after(FIRST_ENTRY, 2))
             self.assertNotIn(b"^[", s.output[before:], "no key was echoed")
 
 
