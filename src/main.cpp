@@ -1,6 +1,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,14 @@ int run_batch_mode(const std::vector<std::string>& args) {
     }
 }
 
+// The status of a run that only prints: a text that did not reach standard
+// output (a full disk, a closed pipe) is a failure, said as batch mode says it.
+int standard_output_finished() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return merivs::exit_status::kDone;
+    std::fprintf(stderr, "merivs: standard output: %s\n", std::strerror(errno));
+    return merivs::exit_status::kFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,10 +181,10 @@ int main(int argc, char** argv) {
             std::fputs(kDescription, stdout);
             std::fputs(merivs::batch_help().c_str(), stdout);
             std::fputs(kScreensDescription, stdout);
-            return merivs::exit_status::kDone;
+            return standard_output_finished();
         case Action::kVersion:
             std::printf("merivs %s\n", MERIVS_VERSION);
-            return merivs::exit_status::kDone;
+            return standard_output_finished();
         case Action::kUsageError:
             std::fprintf(stderr, "merivs: %s\n", command.error.c_str());
             std::fputs(usage().c_str(), stderr);

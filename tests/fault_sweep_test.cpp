@@ -436,11 +436,11 @@ struct FullDiskRun {
     std::string err;
 };
 
-FullDiskRun batch_to_full_disk(const std::vector<std::string>& args,
+FullDiskRun run_onto_full_disk(const std::vector<std::string>& args,
                                const std::string& input = "/dev/null") {
     const testing::TempDir dir(testing::TempDir::Enter::kNo);
     const std::string err_path = (dir / "err").string();
-    std::vector<std::string> words = {MERIVS_TEST_BINARY, "--batch"};
+    std::vector<std::string> words = {MERIVS_TEST_BINARY};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -464,22 +464,24 @@ FullDiskRun batch_to_full_disk(const std::vector<std::string>& args,
     return run;
 }
 
-TEST(FaultSweep, BatchModeOnAFullDiskSaysSoWithStatusOne) {
+TEST(FaultSweep, EveryRunThatPrintsOntoAFullDiskSaysSoWithStatusOne) {
     const std::string example = MERIVS_TEST_EXAMPLES "/three-categories.txt";
     const std::string table = MERIVS_TEST_FIXTURES "/tables/spreadsheet-export.csv";
     const struct {
         std::vector<std::string> args;
         std::string input;
     } cases[] = {
-        {{example}, "/dev/null"},
-        {{"--format", "json", "--explain", example, example}, "/dev/null"},
-        {{"--format", "csv", "--target", "0.1", "--sensitivity", table}, "/dev/null"},
-        {{"--format", "svg", table}, "/dev/null"},
-        {{"--format", "jsonl", "--input", "csv", "-"}, table},
+        {{"--batch", example}, "/dev/null"},
+        {{"--batch", "--format", "json", "--explain", example, example}, "/dev/null"},
+        {{"--batch", "--format", "csv", "--target", "0.1", "--sensitivity", table}, "/dev/null"},
+        {{"--batch", "--format", "svg", table}, "/dev/null"},
+        {{"--batch", "--format", "jsonl", "--input", "csv", "-"}, table},
+        {{"--help"}, "/dev/null"},
+        {{"--version"}, "/dev/null"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
-        const FullDiskRun run = batch_to_full_disk(c.args, c.input);
+        const FullDiskRun run = run_onto_full_disk(c.args, c.input);
         EXPECT_EQ(run.status, exit_status::kFailed);
         EXPECT_EQ(run.err, kOutputFailed);
     }

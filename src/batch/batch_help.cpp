@@ -85,7 +85,8 @@ std::string batch_help() {
         "them is reported, total_long_term_debt alone, else current_debt; no debt is\n"
         "one category of 0 at rate 0. A missing figure fails the analysis, naming every\n"
         "one missing.\n"
-        "Exit status: 0 done, 1 a calculation overflowed, 2 a bad command line or FILE.\n";
+        "Exit status: 0 done, 1 a calculation overflowed or the output could not be\n"
+        "written, 2 a bad command line or FILE.\n";
     return help;
 }
 
