@@ -53,6 +53,8 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md
   ${CMAKE_CURRENT_SOURCE_DIR}/examples/three-categories.txt
   ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${MERIVS_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME merivs)
 
 # ---- The Debian package -------------------------------------------------------
 set(CPACK_GENERATOR DEB)

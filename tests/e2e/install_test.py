@@ -154,7 +154,7 @@ class InstallTreeTest(unittest.TestCase):
             installed = sorted(os.path.relpath(os.path.join(folder, name), prefix)
                                for folder, _, names in os.walk(prefix) for name in names)
             self.assertEqual(installed, sorted(
-                ["bin/merivs", "share/man/man1/merivs.1.gz"] +
+                ["bin/merivs", "share/man/man1/merivs.1.gz", "share/lintian/overrides/merivs"] +
                 ["share/merivs/" + name for name in pages] +
                 ["share/doc/merivs/" + name for name in
                  ("README.md", "three-categories.txt", "copyright", "changelog.gz")]))
