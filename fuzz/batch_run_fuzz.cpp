@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -20,6 +21,21 @@ namespace {
 using merivs::fuzz::check;
 
 constexpr const char* kFormats[] = {"listing", "disk", "json", "csv"};
+
+// Whether every line of `err` is a table's one notice of own columns named
+// like the analysis's, which any run may print.
+bool only_column_notices(const std::string& err) {
+    std::size_t start = 0;
+    while (start < err.size()) {
+        const std::size_t end = err.find('\n', start);
+        if (end == std::string::npos) return false;
+        const std::string_view line(err.data() + start, end - start);
+        if (line.find("; did you mean ") == std::string_view::npos || !line.ends_with('?'))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -54,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "overflow is said");
             break;
         case merivs::exit_status::kDone:
-            check(explain || run.err.empty(), "only explained runs warn");
+            check(explain || only_column_notices(run.err),
+                  "only explained runs warn, beside a table's notice of near-miss column names");
             break;
         default:
             check(false, "a batch run ends in status 0, 1 or 2");
