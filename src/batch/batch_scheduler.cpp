@@ -407,7 +407,9 @@ Batch::Made Batch::make(Task& task) {
                 refuse(task, input, error);
             }
             task.kind = Task::Kind::kFailed;
-            table_.reset();
+            // Going on, the rows after a row too long are read; any other
+            // error ends the table's rows.
+            if (!options_.keep_going) table_.reset();
             return Made::kTask;
         }
         if (next_input_ == inputs.size()) return Made::kNone;

@@ -21,6 +21,22 @@ const char* find(const std::string& text, std::size_t from, char c) {
     return static_cast<const char*>(std::memchr(text.data() + from, c, text.size() - from));
 }
 
+// Just past the line end, outside quotes, of the record that goes on at
+// `from` with the quotes as `in_quotes` says, looked for up to `limit`;
+// npos where it is not there, `in_quotes` then saying how they stand.
+std::size_t record_end(const std::string& text, std::size_t from, std::size_t limit,
+                       bool& in_quotes) {
+    const std::size_t stop = std::min(limit, text.size());
+    for (std::size_t at = from; at < stop; ++at) {
+        if (text[at] == '"') {
+            in_quotes = !in_quotes;
+        } else if (text[at] == '\n' && !in_quotes) {
+            return at + 1;
+        }
+    }
+    return std::string::npos;
+}
+
 // Sixteen bytes at a time, in the compiler's portable vectors (SSE2 on
 // x86-64, NEON on ARM): each lane counts its line feeds, up to 255 blocks
 // before a lane could overflow, then the lanes are added up.
@@ -188,9 +204,22 @@ bool CsvRecords::header(std::string& record) {
 }
 
 bool CsvRecords::next(std::string& records, int& first_line, std::size_t target) {
+    if (ended_) return false;
+    // An error ends the records, but for a record too long, which is passed over.
+    ended_ = true;
+    if (passing_long_record_) pass_long_record();
+    const bool cut = cut_records(records, first_line, target);
+    ended_ = !cut;
+    return cut;
+}
+
+bool CsvRecords::cut_records(std::string& records, int& first_line, std::size_t target) {
     paused_ = false;
     for (;;) {
         scan();
+        // Only a record that started in an earlier read can be this long:
+        // one read brings a share at most.
+        if (buffer_.size() > kCsvRecordLimit) refuse_long_record();
         if (boundary_ > 0 && buffer_.size() >= target) break;
         if (boundary_ > 0 && last_read_ < last_request_) {
             // The last read brought all there was then: the whole rows go on
@@ -207,8 +236,6 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
             }
             break;
         }
-        if (buffer_.size() - boundary_ > kCsvRecordLimit)
-            fail_at_boundary("a row longer than 1 MiB");
     }
     if (boundary_ == 0) return false;
     // The records go out in the buffer itself, and the start of the record
@@ -222,6 +249,40 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
     first_line = line_;
     line_ += static_cast<int>(count_line_feeds(records.data(), records.data() + records.size()));
     return true;
+}
+
+// The buffer starts with a record. Where its line end is not within the
+// limit it is refused, and what was read of it dropped, so that the
+// records after it can still be cut.
+void CsvRecords::refuse_long_record() {
+    bool in_quotes = false;
+    std::size_t end = record_end(buffer_, 0, kCsvRecordLimit, in_quotes);
+    if (end != std::string::npos) return;
+    end = record_end(buffer_, kCsvRecordLimit, buffer_.size(), in_quotes);
+    const int line = line_;
+    const std::size_t dropped = end == std::string::npos ? buffer_.size() : end;
+    line_ += static_cast<int>(count_line_feeds(buffer_.data(), buffer_.data() + dropped));
+    buffer_.erase(0, dropped);
+    boundary_ = scanned_ = no_quote_until_ = 0;
+    in_quotes_ = false;
+    passing_long_record_ = end == std::string::npos;
+    passing_in_quotes_ = in_quotes;
+    ended_ = false;
+    throw InputError(line, "a row longer than 1 MiB");
+}
+
+// Reads on through the rest of a record refused for its length, a block at
+// a time, up to its line end.
+void CsvRecords::pass_long_record() {
+    while (passing_long_record_) {
+        if (buffer_.empty() && fill(kHeaderBlock) == 0) break;
+        const std::size_t end = record_end(buffer_, 0, buffer_.size(), passing_in_quotes_);
+        const std::size_t passed = end == std::string::npos ? buffer_.size() : end;
+        line_ += static_cast<int>(count_line_feeds(buffer_.data(), buffer_.data() + passed));
+        buffer_.erase(0, passed);
+        passing_long_record_ = end == std::string::npos;
+    }
+    passing_long_record_ = false;
 }
 
 int split_record(std::string& text, std::size_t& pos, char separator,

@@ -25,8 +25,9 @@ class CsvRecords {
     // The next whole records, with their line ends: about `target` bytes of
     // them and at least one, read straight into `records` (whose room is
     // kept for the reading after), and the line the first starts on. False at the
-    // end. Throws InputError for a record longer than
-    // kCsvRecordLimit or a quote still open at the end.
+    // end. Throws InputError for a record longer than kCsvRecordLimit with
+    // its line end, which the next call passes over, going on after it, or
+    // for a quote still open at the end, after which there are no more.
     bool next(std::string& records, int& first_line, std::size_t target);
 
     // Whether the records next gave are all the input had for now: it came
@@ -36,6 +37,9 @@ class CsvRecords {
   private:
     std::size_t fill(std::size_t request);  // the bytes read, 0 at the end
     void scan();
+    bool cut_records(std::string& records, int& first_line, std::size_t target);
+    void refuse_long_record();
+    void pass_long_record();
     [[noreturn]] void fail_at_boundary(const char* message) const;
 
     ByteInput& input_;
@@ -46,6 +50,10 @@ class CsvRecords {
     bool in_quotes_ = false;
     bool at_end_ = false;
     bool paused_ = false;
+    bool ended_ = false;  // by the end of the input or an error
+    // The rest of a record refused for its length is still to be read past.
+    bool passing_long_record_ = false;
+    bool passing_in_quotes_ = false;
     std::size_t last_read_ = 0;     // what the last read brought
     std::size_t last_request_ = 0;  // and what it asked for
     int line_ = 1;                  // the line the buffer starts on
