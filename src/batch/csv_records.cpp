@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "batch/batch_io.h"
+#include "batch/csv_input.h"
 #include "toolkit/input_error.h"
 
 namespace merivs {
@@ -286,8 +287,20 @@ void CsvRecords::pass_long_record() {
 }
 
 int split_record(std::string& text, std::size_t& pos, char separator,
-                 std::vector<std::string_view>& cells, int line) {
+                 std::vector<std::string_view>& cells, int line, CellsBeyond* beyond) {
     cells.clear();
+    CellsBeyond all;
+    CellsBeyond& passed = beyond ? *beyond : all;
+    passed.count = 0;
+    passed.text = false;
+    const auto keep = [&cells, &passed](const char* start, std::size_t length) {
+        if (cells.size() < passed.after) {
+            cells.emplace_back(start, length);
+            return;
+        }
+        ++passed.count;
+        passed.text = passed.text || !blank_cell({start, length});
+    };
     int lines = 0;
     char* const data = text.data();
     const std::size_t size = text.size();
@@ -304,7 +317,7 @@ int split_record(std::string& text, std::size_t& pos, char separator,
     for (;;) {
         std::size_t stop = stops.next();
         if (stop < size && data[stop] == separator) {
-            cells.emplace_back(data + start, stop - start);
+            keep(data + start, stop - start);
             start = stop + 1;
             continue;
         }
@@ -337,7 +350,7 @@ int split_record(std::string& text, std::size_t& pos, char separator,
                 ++read;
                 break;
             }
-            cells.emplace_back(data + start, write - start);
+            keep(data + start, write - start);
             if (read < size && data[read] == '\r' && read + 1 < size && data[read + 1] == '\n')
                 ++read;
             if (read < size && data[read] != separator && data[read] != '\n') {
@@ -354,7 +367,7 @@ int split_record(std::string& text, std::size_t& pos, char separator,
             // The record's last cell, without the CR of a CR LF.
             std::size_t end = stop;
             if (end > start && data[end - 1] == '\r') --end;
-            cells.emplace_back(data + start, end - start);
+            keep(data + start, end - start);
         }
         // A line feed or the end of the text.
         if (stop == size) {

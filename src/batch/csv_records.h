@@ -34,6 +34,9 @@ class CsvRecords {
     // in less than a pipe holds, so its writer is slower than the reading.
     bool paused() const { return paused_; }
 
+    // The line the next record starts on.
+    int next_line() const { return line_; }
+
   private:
     std::size_t fill(std::size_t request);  // the bytes read, 0 at the end
     void scan();
@@ -59,15 +62,25 @@ class CsvRecords {
     int line_ = 1;                  // the line the buffer starts on
 };
 
+// The cells of a record beyond the first `after`, which a row has no use
+// for: counted and looked at for text, not kept, so that a row of many
+// cells takes no more room than the header's.
+struct CellsBeyond {
+    std::size_t after = static_cast<std::size_t>(-1);
+    std::size_t count = 0;
+    bool text = false;  // one of them is not blank
+};
+
 // Splits one record, which starts at `pos` of `text` on line `line`, into
 // cells at each `separator` (a comma, a semicolon or a tab) outside quotes,
 // moves `pos` past its line end and returns the line feeds it holds.
 // Quoted cells are unquoted in place, so the cells point into `text`. An
 // empty line gives no cells. Throws InputError for a misplaced quote, on
 // the line it is on, with `pos` where it was found, outside any quotes:
-// skip_record then finds the record's end from there.
+// skip_record then finds the record's end from there. With `beyond`, only
+// the first `beyond->after` cells are kept in `cells`.
 int split_record(std::string& text, std::size_t& pos, char separator,
-                 std::vector<std::string_view>& cells, int line);
+                 std::vector<std::string_view>& cells, int line, CellsBeyond* beyond = nullptr);
 
 // Moves `pos`, outside quotes, past the end of its record, quotes counted
 // as the records were cut; returns the line feeds passed.

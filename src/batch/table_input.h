@@ -39,6 +39,8 @@ class TableInput {
     bool next(std::string& rows, int& first_line, std::size_t target);
     // Whether those rows were all the input had for now.
     bool paused() const { return records_.paused(); }
+    // The line the rows after those start on.
+    int next_line() const { return records_.next_line(); }
 
   private:
     // The rows just read looked at for the decimal mark, while a table read
