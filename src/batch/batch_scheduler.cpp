@@ -160,6 +160,7 @@ class Batch {
     bool open_table(Task& task, std::size_t input);
     void reserve_output(Task& task, std::size_t size) const;
     bool size_rows(Task& task);
+    void size_first_share();
     void let_go_of_large_storage(Task& task) const;
     std::size_t largest_item() const;
     void work(Task& task);
@@ -229,8 +230,8 @@ class Batch {
     std::size_t task_budget_ = 0;
     // The longest name of an input, standard input's in words among them.
     std::size_t longest_name_ = 0;
-    // The most the messages about one item say: three warnings, or an
-    // overflow or a refusal, each naming its input and line.
+    // The most the messages about one item say: an overflow or a refusal,
+    // or up to four warnings, each naming its input and line.
     std::size_t messages_bound_ = 0;
     // The most one item of a table row writes and says beside its row's own
     // text; for the first pass, which writes nothing, its messages alone.
@@ -394,12 +395,20 @@ bool Batch::size_rows(Task& task) {
     const auto items = static_cast<std::size_t>(table_->rows->next_line() - task.first_line) + 1;
     const std::size_t bytes = task.bytes.size();
     const std::size_t most = items * item_bound_ + bytes * sizes_.output_per_row_byte;
-    reserve_output(task, most - items * messages_bound_);
+    // Room beyond what a task may keep would only be let go again.
+    reserve_output(task, std::min(most - items * messages_bound_, 2 * task_budget_));
     row_target_ =
         std::clamp(static_cast<std::size_t>(static_cast<double>(task_budget_) *
                                             static_cast<double>(bytes) / static_cast<double>(most)),
                    std::size_t{1}, sizes_.row_bytes_per_share);
     return most > 2 * task_budget_;
+}
+
+// Before any row is seen, a share is sized as if every row were the
+// shortest, a cell and its line end, each an item.
+void Batch::size_first_share() {
+    row_target_ = std::clamp(task_budget_ / (sizes_.output_per_row_byte + item_bound_ / 2),
+                             std::size_t{1}, sizes_.row_bytes_per_share);
 }
 
 // A task is reused with its storage; what a long row or a share worked on
@@ -417,8 +426,8 @@ void Batch::let_go_of_large_storage(Task& task) const {
 // The largest an item of a table row writes beside its row's own text: a
 // computed analysis of the run's categories and extra columns, named by the
 // longest input, its figures all zero (each lever then has its reason in
-// words) or of the longest text; twice that, for figures whose text or
-// results run longer still.
+// words) or of the longest text; half as much again, for figures whose
+// text or results run longer still.
 std::size_t Batch::largest_item() const {
     BatchItem item;
     item.file.assign(longest_name_, 'x');
@@ -444,7 +453,7 @@ std::size_t Batch::largest_item() const {
         writer_->item(out, item);
         largest = std::max(largest, out.size());
     }
-    return 2 * largest;
+    return largest + largest / 2;
 }
 
 Batch::Made Batch::make(Task& task) {
@@ -791,6 +800,7 @@ void Batch::make_writer() {
                                             .textbook = !filing_columns_.empty()});
     const std::size_t item = largest_item();
     item_bound_ = item + messages_bound_;
+    size_first_share();
     // An analysis file is read whole, at most 1 MiB, but most take a few hundred bytes.
     sizes_.files_per_share =
         std::clamp(task_budget_ / std::max(item, options_.format->sizes.output_per_file),
@@ -861,7 +871,7 @@ void Batch::start_over() {
     filing_columns_.clear();
     writer_.reset();
     item_bound_ = messages_bound_;
-    row_target_ = sizes_.row_bytes_per_share;
+    size_first_share();
     next_input_ = 0;
     table_.reset();
     holding_errors_ = false;
@@ -876,13 +886,15 @@ int Batch::run() {
     // A share holds one whole row however small it is asked to be.
     sizes_.row_bytes_per_share = std::clamp(task_budget_ / (1 + sizes_.output_per_row_byte),
                                             std::size_t{1}, sizes_.row_bytes_per_share);
-    row_target_ = sizes_.row_bytes_per_share;
     longest_name_ = std::string_view("standard input").size();
     for (std::size_t input = 0; input < options_.inputs.size(); ++input)
         longest_name_ = std::max(longest_name_, name_of(input).size());
-    constexpr std::size_t kMessages = 512;
-    messages_bound_ = kMessages + 3 * (longest_name_ + 12);
+    // A message is at most a line of this much beside the name and line;
+    // explained, an analysis may have four warnings.
+    constexpr std::size_t kMessage = 192;
+    messages_bound_ = (options_.explain ? 4 : 1) * (kMessage + longest_name_ + 12);
     item_bound_ = messages_bound_;
+    size_first_share();
     OrderedWork<Task> work(jobs, [this](Task& task) { this->work(task); });
     if (const std::optional<int> status = run_in_one_pass(work)) return *status;
     start_over();

@@ -18,8 +18,8 @@ constexpr std::size_t kHeaderBlock = 64 * 1024;
 // What a pipe holds: a read that brings less found the pipe short of full.
 constexpr std::size_t kPipeSize = 64 * 1024;
 
-const char* find(const std::string& text, std::size_t from, char c) {
-    return static_cast<const char*>(std::memchr(text.data() + from, c, text.size() - from));
+const char* find(const std::string& text, std::size_t from, std::size_t to, char c) {
+    return static_cast<const char*>(std::memchr(text.data() + from, c, to - from));
 }
 
 // Just past the line end, outside quotes, of the record that goes on at
@@ -140,15 +140,16 @@ std::size_t CsvRecords::fill(std::size_t request) {
     return got;
 }
 
-// Looks at the bytes not yet scanned, quote by quote, for the end of the
-// last whole record: outside quotes a line end ends a record.
-void CsvRecords::scan() {
+// Looks at the bytes not yet scanned up to `until`, quote by quote, for the
+// end of the last whole record: outside quotes a line end ends a record.
+void CsvRecords::scan(std::size_t until) {
     const char* const data = buffer_.data();
-    while (scanned_ < buffer_.size()) {
+    const std::size_t limit = std::min(until, buffer_.size());
+    while (scanned_ < limit) {
         if (in_quotes_) {
-            const char* quote = find(buffer_, scanned_, '"');
+            const char* quote = find(buffer_, scanned_, limit, '"');
             if (!quote) {
-                scanned_ = buffer_.size();
+                scanned_ = limit;
                 return;
             }
             scanned_ = static_cast<std::size_t>(quote - data) + 1;
@@ -156,9 +157,10 @@ void CsvRecords::scan() {
             continue;
         }
         // A quote looked for and not found is not looked for again.
-        const char* quote = find(buffer_, std::max(scanned_, no_quote_until_), '"');
-        const std::size_t stop = quote ? static_cast<std::size_t>(quote - data) : buffer_.size();
-        no_quote_until_ = stop;
+        const char* quote =
+            find(buffer_, std::min(std::max(scanned_, no_quote_until_), limit), limit, '"');
+        const std::size_t stop = quote ? static_cast<std::size_t>(quote - data) : limit;
+        no_quote_until_ = std::max(no_quote_until_, stop);
         if (const void* end = memrchr(data + scanned_, '\n', stop - scanned_))
             boundary_ = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
         scanned_ = stop;
@@ -217,7 +219,10 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
 bool CsvRecords::cut_records(std::string& records, int& first_line, std::size_t target) {
     paused_ = false;
     for (;;) {
-        scan();
+        // Records that were read ahead (with the header, or after a long
+        // record) go out no more than asked for, unless one is longer.
+        scan(target);
+        if (boundary_ == 0) scan(buffer_.size());
         // Only a record that started in an earlier read can be this long:
         // one read brings a share at most.
         if (buffer_.size() > kCsvRecordLimit) refuse_long_record();

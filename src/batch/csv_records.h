@@ -39,7 +39,7 @@ class CsvRecords {
 
   private:
     std::size_t fill(std::size_t request);  // the bytes read, 0 at the end
-    void scan();
+    void scan(std::size_t until);
     bool cut_records(std::string& records, int& first_line, std::size_t target);
     void refuse_long_record();
     void pass_long_record();
