@@ -284,6 +284,13 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
          "t.csv:2:7: debt_A: no figure; a row has 1 to 10 debt categories"},
         {kHeader + "1000,0.34,40,60,1000,150,100,0.05\n",
          "t.csv:2: 8 cells, but the header has 12 columns"},
+        // Cells beyond the header's are counted, blank or not, quoted or not.
+        {kHeader + good_row + kThreeCategories.substr(0, kThreeCategories.size() - 1) +
+             ", ,\"x,y\"," + std::string(100000, ',') + "\n",
+         "t.csv:3: 100015 cells, but the header has 12 columns"},
+        {kHeader + std::string(50000, ',') + " \t," + std::string(50000, ',') + "\"\"\n" +
+             "1000,0.34\n",
+         "t.csv:3: 2 cells, but the header has 12 columns"},
         {"company_name," + kHeader + "\"two\nlines\"," + good_row,
          "t.csv:2:1: company_name: U+000A is a control character, not allowed in a title"},
         {"company_name," + kHeader + "\xFF," + good_row, "t.csv:2:1: company_name: not UTF-8 text"},
