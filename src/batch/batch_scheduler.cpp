@@ -161,7 +161,7 @@ class Batch {
     void reserve_output(Task& task, std::size_t size) const;
     bool size_rows(Task& task);
     void size_first_share();
-    void let_go_of_large_storage(Task& task) const;
+    void let_go_of_large_storage(Task& task, const CsvLayout& layout) const;
     std::size_t largest_item() const;
     void work(Task& task);
     void work_on_text(Task& task, std::size_t input, std::string_view text);
@@ -388,15 +388,21 @@ bool Batch::make_filings(Task& task) {
 
 // What a share of rows may come to: at most an item per line, each
 // writing no more than the largest item beside its row's own text, which
-// may grow by the format's factor. The room for it is made, and the next
-// share sized on it; true where it is more than a task's budget, so that
-// it is worked on alone and no more than one such is held at once.
+// may grow by the format's factor, and the cells of the row being read. The
+// room for the output is made, and the next share sized on it; true where
+// it is more than a task's budget, so that it is worked on alone and no
+// more than one such is held at once.
 bool Batch::size_rows(Task& task) {
     const auto items = static_cast<std::size_t>(table_->rows->next_line() - task.first_line) + 1;
     const std::size_t bytes = task.bytes.size();
-    const std::size_t most = items * item_bound_ + bytes * sizes_.output_per_row_byte;
+    const std::size_t output =
+        items * (item_bound_ - messages_bound_) + bytes * sizes_.output_per_row_byte;
+    const std::size_t cells = task.layout->columns * sizeof(std::string_view) +
+                              task.layout->extra_names.size() * sizeof(std::string_view) +
+                              extra_columns_.size() * sizeof(std::optional<std::string_view>);
+    const std::size_t most = output + items * messages_bound_ + cells;
     // Room beyond what a task may keep would only be let go again.
-    reserve_output(task, std::min(most - items * messages_bound_, 2 * task_budget_));
+    reserve_output(task, std::min(output, 2 * task_budget_));
     row_target_ =
         std::clamp(static_cast<std::size_t>(static_cast<double>(task_budget_) *
                                             static_cast<double>(bytes) / static_cast<double>(most)),
@@ -413,13 +419,15 @@ void Batch::size_first_share() {
 
 // A task is reused with its storage; what a long row or a share worked on
 // alone made it take is let go, so that every task kept does not come to
-// hold as much.
-void Batch::let_go_of_large_storage(Task& task) const {
+// hold as much. The cells a table's rows all need are kept: a share of so
+// wide a table is worked on alone, by the task last used.
+void Batch::let_go_of_large_storage(Task& task, const CsvLayout& layout) const {
     const std::size_t most = 2 * task_budget_;
     if (task.bytes.capacity() > most) std::string().swap(task.bytes);
     if (task.out.capacity() > most) std::string().swap(task.out);
     if (task.err.capacity() > most) std::string().swap(task.err);
-    if (task.cells.capacity() * sizeof(std::string_view) > most)
+    if (task.cells.capacity() * sizeof(std::string_view) > most &&
+        task.cells.capacity() > 2 * layout.columns)
         std::vector<std::string_view>().swap(task.cells);
 }
 
@@ -468,7 +476,7 @@ Batch::Made Batch::make(Task& task) {
             }
             task.start(Task::Kind::kRows, input);
             task.extra_slots = table_->extra_slots;
-            let_go_of_large_storage(task);
+            let_go_of_large_storage(task, *table_->rows->layout());
             if (!checking_ && !table_->noticed) {
                 // Said once, with the table's first rows or in their place.
                 table_->noticed = true;
