@@ -1,6 +1,7 @@
 """Batch mode's peak memory against its bound, 25 MB of resident memory,
 on the tables that would take the most: rows of a million empty cells,
-rows of half a million cells each refused for their count, rows just
+rows of half a million cells each refused for their count, a header of
+100 000 columns with no name and rows as wide, rows just
 under the row limit and rows over it, a table whose every row overflows,
 rows refused one after another, and rows whose items are the largest
 (--explain with --target and --sensitivity, as csv and as json). Each
@@ -36,21 +37,24 @@ def padded(length):
 
 JOBS = ["1", str(os.cpu_count() or 1), "256"]
 # Name, the row written again and again, how many times at scale 1, the
-# options, the exit status the table gives, and the threads it runs on.
+# options, the exit status the table gives, the threads it runs on, and
+# the columns with no name the header has after its own.
 TABLES = [
-    ("a million empty cells a row", "," * 1_000_000 + "\n", 200, [], 0, JOBS),
+    ("a million empty cells a row", "," * 1_000_000 + "\n", 200, [], 0, JOBS, 0),
     ("half a million cells a row, each refused", "x," * 500_000 + "\n", 400, ["--keep-going"], 1,
-     JOBS),
-    ("rows just under the limit", padded(ROW_LIMIT), 100, [], 0, JOBS),
-    ("rows over the limit", padded(ROW_LIMIT + 1000), 100, ["--keep-going"], 1, JOBS),
-    ("every row overflowing", "T," + OVERFLOW, 1_000_000, [], 1, JOBS),
+     JOBS, 0),
+    ("100 000 columns, each row's all empty but its own", "T," + ROW[:-1] + "," * 100_000 + "\n",
+     2000, [], 0, JOBS, 100_000),
+    ("rows just under the limit", padded(ROW_LIMIT), 100, [], 0, JOBS, 0),
+    ("rows over the limit", padded(ROW_LIMIT + 1000), 100, ["--keep-going"], 1, JOBS, 0),
+    ("every row overflowing", "T," + OVERFLOW, 1_000_000, [], 1, JOBS, 0),
     # A refusal is an exception on the thread at work: on 256 threads their
     # own memory comes to 20 to 30 MB, beyond the bound.
-    ("every row refused", "x\n", 2_000_000, ["--keep-going"], 1, JOBS[:2]),
+    ("every row refused", "x\n", 2_000_000, ["--keep-going"], 1, JOBS[:2], 0),
     ("what if, csv", "T," + ROW, 200_000,
-     ["--format", "csv", "--explain", "--target", "0.12", "--sensitivity"], 0, JOBS),
+     ["--format", "csv", "--explain", "--target", "0.12", "--sensitivity"], 0, JOBS, 0),
     ("what if, json", "T," + ROW, 100_000,
-     ["--format", "json", "--explain", "--target", "0.12", "--sensitivity"], 0, JOBS),
+     ["--format", "json", "--explain", "--target", "0.12", "--sensitivity"], 0, JOBS, 0),
 ]
 
 
@@ -70,9 +74,9 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         table = os.path.join(folder, "table.csv")
         written = os.path.join(folder, "out")
-        for name, row, count, options, status, jobs_list in TABLES:
+        for name, row, count, options, status, jobs_list, unnamed in TABLES:
             with open(table, "w") as f:
-                f.write(HEADER)
+                f.write(HEADER[:-1] + "," * unnamed + "\n")
                 for _ in range(max(1, int(count * args.scale))):
                     f.write(row)
             formats = [[]] if "--format" in options else [["--format", "csv"], ["--format",
