@@ -284,6 +284,13 @@ TEST(BatchTable, BadTablesAreRefusedByLineAndColumn) {
          "t.csv:2:7: debt_A: no figure; a row has 1 to 10 debt categories"},
         {kHeader + "1000,0.34,40,60,1000,150,100,0.05\n",
          "t.csv:2: 8 cells, but the header has 12 columns"},
+        // Cells beyond the header's are counted, blank or not, quoted or not.
+        {kHeader + good_row + kThreeCategories.substr(0, kThreeCategories.size() - 1) +
+             ", ,\"x,y\"," + std::string(100000, ',') + "\n",
+         "t.csv:3: 100015 cells, but the header has 12 columns"},
+        {kHeader + std::string(50000, ',') + " \t," + std::string(50000, ',') + "\"\"\n" +
+             "1000,0.34\n",
+         "t.csv:3: 2 cells, but the header has 12 columns"},
         {"company_name," + kHeader + "\"two\nlines\"," + good_row,
          "t.csv:2:1: company_name: U+000A is a control character, not allowed in a title"},
         {"company_name," + kHeader + "\xFF," + good_row, "t.csv:2:1: company_name: not UTF-8 text"},
@@ -589,6 +596,74 @@ TEST(BatchTable, KeepGoingWritesEveryInputInItsPlaceWithItsError) {
                                    "firms.csv:6: text after the closing quote of a cell\n"
                                    "firms.csv:7: Overflow"))
             << first->err.substr(0, 300);
+    }
+}
+
+// A one-category row of `length` bytes, its line end (if any) among them,
+// its ticker padded with blanks, or quoted and holding a line feed in
+// every thousand bytes.
+std::string row_of_length(std::size_t length, bool quoted, bool line_end) {
+    const std::string tail = "," + kOneCategory.substr(0, kOneCategory.size() - !line_end);
+    std::string ticker(length - tail.size(), ' ');
+    if (quoted) {
+        ticker.front() = ticker.back() = '"';
+        for (std::size_t at = 1; at + 1 < ticker.size(); at += 1000) ticker[at] = '\n';
+    }
+    return ticker + tail;
+}
+
+TEST(BatchTable, ARowIsRefusedForItsLengthAloneWhateverTheThreads) {
+    const std::size_t limit = kCsvRecordLimit;
+    const std::string header = "ticker," + kHeader;
+    const std::string good = "G," + kOneCategory;
+    // Just under a share of the rows on 15 threads, ten times over, and
+    // about the limit itself.
+    for (const std::size_t length :
+         {std::size_t{983040}, std::size_t{983041}, limit - 1, limit, limit + 1, limit + 100000}) {
+        for (const bool quoted : {false, true}) {
+            for (const bool last : {false, true}) {
+                const std::string long_row = row_of_length(length, quoted, !last);
+                const std::string table = header + good + long_row + (last ? "" : good);
+                const int lines_in_row =
+                    static_cast<int>(std::count(long_row.begin(), long_row.end(), '\n'));
+                for (const std::string jobs : {"1", "15"}) {
+                    for (const bool keep_going : {false, true}) {
+                        SCOPED_TRACE(std::to_string(length) + (quoted ? " quoted" : "") +
+                                     (last ? " last" : "") + " --jobs " + jobs +
+                                     (keep_going ? " --keep-going" : ""));
+                        // Read in whole blocks, as from a file.
+                        testing::MemoryBatchFiles memory({{"t.csv", table}}, std::size_t{1} << 20);
+                        std::vector<std::string> args{"--format", "jsonl", "--jobs", jobs};
+                        if (keep_going) args.push_back("--keep-going");
+                        args.push_back("t.csv");
+                        const BatchRun batch = testing::run_batch_with(args, memory);
+                        const auto objects = lines_of(batch.out);
+                        if (length <= limit) {
+                            EXPECT_EQ(batch.status, 0) << batch.err;
+                            EXPECT_EQ(objects.size(), last ? 2u : 3u);
+                            continue;
+                        }
+                        EXPECT_EQ(batch.err, "t.csv:3: a row longer than 1 MiB\n");
+                        if (!keep_going) {
+                            EXPECT_EQ(batch.status, 2);
+                            EXPECT_EQ(batch.out, "");
+                            continue;
+                        }
+                        // The row keeps its place, and the rows after it are read.
+                        EXPECT_EQ(batch.status, 1);
+                        ASSERT_EQ(objects.size(), last ? 2u : 3u);
+                        EXPECT_TRUE(objects[1].starts_with(R"({"file":"t.csv:3",)"));
+                        EXPECT_TRUE(objects[1].ends_with(R"("error":"a row longer than 1 MiB"})"));
+                        if (!last) {
+                            EXPECT_TRUE(objects[2].starts_with(R"({"file":"t.csv:)" +
+                                                               std::to_string(3 + lines_in_row) +
+                                                               R"(","extra":{"ticker":"G"})"))
+                                << objects[2].substr(0, 60);
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -159,6 +159,10 @@ class Batch {
     OpenedTable open_table(std::size_t input) const;
     bool open_table(Task& task, std::size_t input);
     void reserve_output(Task& task, std::size_t size) const;
+    bool size_rows(Task& task);
+    void size_first_share();
+    void let_go_of_large_storage(Task& task, const CsvLayout& layout) const;
+    std::size_t largest_item() const;
     void work(Task& task);
     void work_on_text(Task& task, std::size_t input, std::string_view text);
     void work_on_rows(Task& task);
@@ -222,6 +226,18 @@ class Batch {
     // The format's, made smaller where many threads would hold too much.
     BatchWorkSizes sizes_ = options_.format->sizes;
     unsigned jobs_ = 1;
+    // What each task under way may hold, of what is at most held at once.
+    std::size_t task_budget_ = 0;
+    // The longest name of an input, standard input's in words among them.
+    std::size_t longest_name_ = 0;
+    // The most the messages about one item say: an overflow or a refusal,
+    // or up to four warnings, each naming its input and line.
+    std::size_t messages_bound_ = 0;
+    // The most one item of a table row writes and says beside its row's own
+    // text; for the first pass, which writes nothing, its messages alone.
+    std::size_t item_bound_ = 0;
+    // The rows the next share is asked for, sized on the share before.
+    std::size_t row_target_ = 0;
 
     // Where the making of tasks stands; only the calling thread makes.
     std::size_t next_input_ = 0;
@@ -370,6 +386,84 @@ bool Batch::make_filings(Task& task) {
     return true;
 }
 
+// What a share of rows may come to: at most an item per line, each
+// writing no more than the largest item beside its row's own text, which
+// may grow by the format's factor, and the cells of the row being read. The
+// room for the output is made, and the next share sized on it; true where
+// it is more than a task's budget, so that it is worked on alone and no
+// more than one such is held at once.
+bool Batch::size_rows(Task& task) {
+    const auto items = static_cast<std::size_t>(table_->rows->next_line() - task.first_line) + 1;
+    const std::size_t bytes = task.bytes.size();
+    const std::size_t output =
+        items * (item_bound_ - messages_bound_) + bytes * sizes_.output_per_row_byte;
+    const std::size_t cells = task.layout->columns * sizeof(std::string_view) +
+                              task.layout->extra_names.size() * sizeof(std::string_view) +
+                              extra_columns_.size() * sizeof(std::optional<std::string_view>);
+    const std::size_t most = output + items * messages_bound_ + cells;
+    // Room beyond what a task may keep would only be let go again.
+    reserve_output(task, std::min(output, 2 * task_budget_));
+    row_target_ =
+        std::clamp(static_cast<std::size_t>(static_cast<double>(task_budget_) *
+                                            static_cast<double>(bytes) / static_cast<double>(most)),
+                   std::size_t{1}, sizes_.row_bytes_per_share);
+    return most > 2 * task_budget_;
+}
+
+// Before any row is seen, a share is sized as if every row were the
+// shortest, a cell and its line end, each an item.
+void Batch::size_first_share() {
+    row_target_ = std::clamp(task_budget_ / (sizes_.output_per_row_byte + item_bound_ / 2),
+                             std::size_t{1}, sizes_.row_bytes_per_share);
+}
+
+// A task is reused with its storage; what a long row or a share worked on
+// alone made it take is let go, so that every task kept does not come to
+// hold as much. The cells a table's rows all need are kept: a share of so
+// wide a table is worked on alone, by the task last used.
+void Batch::let_go_of_large_storage(Task& task, const CsvLayout& layout) const {
+    const std::size_t most = 2 * task_budget_;
+    if (task.bytes.capacity() > most) std::string().swap(task.bytes);
+    if (task.out.capacity() > most) std::string().swap(task.out);
+    if (task.err.capacity() > most) std::string().swap(task.err);
+    if (task.cells.capacity() * sizeof(std::string_view) > most &&
+        task.cells.capacity() > 2 * layout.columns)
+        std::vector<std::string_view>().swap(task.cells);
+}
+
+// The largest an item of a table row writes beside its row's own text: a
+// computed analysis of the run's categories and extra columns, named by the
+// longest input, its figures all zero (each lever then has its reason in
+// words) or of the longest text; half as much again, for figures whose
+// text or results run longer still.
+std::size_t Batch::largest_item() const {
+    BatchItem item;
+    item.file.assign(longest_name_, 'x');
+    item.file += ":2147483647";
+    item.extra.assign(extra_columns_.size(), std::string_view());
+    std::size_t largest = 0;
+    for (const auto& [amount, rate] :
+         {std::pair{0.0f, 0.0f}, std::pair{-0.012345678f, 0.12345678f}}) {
+        AnalysisData inputs;
+        inputs.set_category_count(static_cast<float>(std::max(categories_, 1)));
+        for (float AnalysisData::*figure : {&AnalysisData::equity, &AnalysisData::dividends,
+                                            &AnalysisData::earnings_after_dividends,
+                                            &AnalysisData::beginning_assets, &AnalysisData::ebit})
+            inputs.*figure = amount;
+        inputs.tax_rate = rate;
+        for (const Category c : inputs.categories()) {
+            inputs.debt[c.index()] = amount;
+            inputs.interest_rate[c.index()] = rate;
+        }
+        if (compute_growth_from(inputs, item.data) == GrowthOutcome::kOverflow) continue;
+        item.warnings = analysis_warnings(inputs);
+        std::string out;
+        writer_->item(out, item);
+        largest = std::max(largest, out.size());
+    }
+    return largest + largest / 2;
+}
+
 Batch::Made Batch::make(Task& task) {
     const auto& inputs = options_.inputs;
     for (;;) {
@@ -382,6 +476,7 @@ Batch::Made Batch::make(Task& task) {
             }
             task.start(Task::Kind::kRows, input);
             task.extra_slots = table_->extra_slots;
+            let_go_of_large_storage(task, *table_->rows->layout());
             if (!checking_ && !table_->noticed) {
                 // Said once, with the table's first rows or in their place.
                 table_->noticed = true;
@@ -390,13 +485,12 @@ Batch::Made Batch::make(Task& task) {
                     task.err = "merivs: " + shown_input(name_of(input), 0) + ": " + notice + "\n";
             }
             try {
-                const bool more =
-                    table_->rows->next(task.bytes, task.first_line, sizes_.row_bytes_per_share);
+                const bool more = table_->rows->next(task.bytes, task.first_line, row_target_);
                 task.layout = table_->rows->layout();
                 if (more) {
-                    reserve_output(task, task.bytes.size() * sizes_.output_per_row_byte);
+                    const bool alone = size_rows(task);
                     // Rows that come slowly are written as they come.
-                    return table_->rows->paused() ? Made::kTaskThenHandOn : Made::kTask;
+                    return table_->rows->paused() || alone ? Made::kTaskThenHandOn : Made::kTask;
                 }
                 table_.reset();
                 if (task.err.empty()) continue;
@@ -407,7 +501,9 @@ Batch::Made Batch::make(Task& task) {
                 refuse(task, input, error);
             }
             task.kind = Task::Kind::kFailed;
-            table_.reset();
+            // Going on, the rows after a row too long are read; any other
+            // error ends the table's rows.
+            if (!options_.keep_going) table_.reset();
             return Made::kTask;
         }
         if (next_input_ == inputs.size()) return Made::kNone;
@@ -689,30 +785,11 @@ bool Batch::deliver_output(const Task& task) {
     return !task.refused || options_.keep_going;
 }
 
-// The shares of work get smaller as the threads get more, so that what is
-// under way at once, the inputs and the output of every task, stays within
-// a budget whatever --jobs says; on the cores of a usual machine the
-// format's own sizes fit.
-BatchWorkSizes shares_for(const BatchWorkSizes& format, std::size_t tasks_under_way,
-                          bool items_grow) {
-    constexpr std::size_t kBudget = 12 * 1024 * 1024;
-    const std::size_t per_task = kBudget / tasks_under_way;
-    BatchWorkSizes sizes = format;
-    // Output that grows past the format's estimate (--explain, what-if) may
-    // come to twice it, its room doubling as it grows, with the messages
-    // beside it; fewer rows a share then keep the budget. Larger shares
-    // are cheaper to hand on, so a plain run takes what the budget allows.
-    const std::size_t output_per_row_byte =
-        items_grow ? 3 * format.output_per_row_byte : format.output_per_row_byte;
-    const std::size_t row_share = per_task / (1 + output_per_row_byte);
-    // A share holds one whole row however small it is asked to be.
-    sizes.row_bytes_per_share = std::clamp(row_share, std::size_t{1}, format.row_bytes_per_share);
-    // An analysis file is read whole, at most 1 MiB, but most take a few hundred bytes.
-    sizes.files_per_share =
-        std::clamp(per_task / std::max(2 * format.output_per_file, std::size_t{1}), std::size_t{1},
-                   format.files_per_share);
-    return sizes;
-}
+// What is under way at once, the inputs and the output of every task,
+// stays within this whatever --jobs says: the shares of work get smaller as
+// the threads get more. Larger shares are cheaper to hand on, so a run
+// takes what the budget allows.
+constexpr std::size_t kBudget = 12 * 1024 * 1024;
 
 void Batch::make_writer() {
     if (!filing_columns_.empty()) {
@@ -729,6 +806,13 @@ void Batch::make_writer() {
                                             .categories = categories_,
                                             .extra_columns = extra_columns_,
                                             .textbook = !filing_columns_.empty()});
+    const std::size_t item = largest_item();
+    item_bound_ = item + messages_bound_;
+    size_first_share();
+    // An analysis file is read whole, at most 1 MiB, but most take a few hundred bytes.
+    sizes_.files_per_share =
+        std::clamp(task_budget_ / std::max(item, options_.format->sizes.output_per_file),
+                   std::size_t{1}, options_.format->sizes.files_per_share);
 }
 
 // The run's columns come from the tables' headers alone, so every header
@@ -794,6 +878,8 @@ void Batch::start_over() {
     extra_columns_.clear();
     filing_columns_.clear();
     writer_.reset();
+    item_bound_ = messages_bound_;
+    size_first_share();
     next_input_ = 0;
     table_.reset();
     holding_errors_ = false;
@@ -804,8 +890,19 @@ int Batch::run() {
     const unsigned jobs =
         options_.jobs != 0 ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
     jobs_ = jobs;
-    sizes_ = shares_for(options_.format->sizes, OrderedWork<Task>::most_under_way(jobs),
-                        options_.explain || options_.what_if.any());
+    task_budget_ = kBudget / OrderedWork<Task>::most_under_way(jobs);
+    // A share holds one whole row however small it is asked to be.
+    sizes_.row_bytes_per_share = std::clamp(task_budget_ / (1 + sizes_.output_per_row_byte),
+                                            std::size_t{1}, sizes_.row_bytes_per_share);
+    longest_name_ = std::string_view("standard input").size();
+    for (std::size_t input = 0; input < options_.inputs.size(); ++input)
+        longest_name_ = std::max(longest_name_, name_of(input).size());
+    // A message is at most a line of this much beside the name and line;
+    // explained, an analysis may have four warnings.
+    constexpr std::size_t kMessage = 192;
+    messages_bound_ = (options_.explain ? 4 : 1) * (kMessage + longest_name_ + 12);
+    item_bound_ = messages_bound_;
+    size_first_share();
     OrderedWork<Task> work(jobs, [this](Task& task) { this->work(task); });
     if (const std::optional<int> status = run_in_one_pass(work)) return *status;
     start_over();

@@ -444,17 +444,25 @@ void clear_csv_row(const CsvLayout& layout, CsvRow& into) {
     for (const TitleField& title : kTitleFields) (into.analysis.titles.*title.text).clear();
 }
 
+bool blank_cell(std::string_view cell) {
+    return !has_text(cell);
+}
+
 bool blank_row(const std::vector<std::string_view>& cells) {
     return std::none_of(cells.begin(), cells.end(), has_text);
+}
+
+void check_cell_count(const CsvLayout& layout, std::size_t cells, int line) {
+    if (cells != layout.columns)
+        fail(line, std::to_string(cells) + " cells, but the header has " +
+                       std::to_string(layout.columns) + " columns");
 }
 
 void read_csv_row(const CsvLayout& layout, const std::vector<std::string_view>& cells, int line,
                   CsvRow& into) {
     AnalysisFile& analysis = into.analysis;
     clear_csv_row(layout, into);
-    if (cells.size() != layout.columns)
-        fail(line, std::to_string(cells.size()) + " cells, but the header has " +
-                       std::to_string(layout.columns) + " columns");
+    check_cell_count(layout, cells.size(), line);
     // A cell's error names its column too (counted from 1): `cell` is the
     // one being read when an error comes.
     std::size_t cell = 0;

@@ -70,8 +70,14 @@ struct CsvRow {
 // before its cells are read.
 void clear_csv_row(const CsvLayout& layout, CsvRow& into);
 
-// Whether every cell of a row is empty or blank: such a row is skipped.
+// Whether a cell is empty or blank, and whether every cell of a row is:
+// such a row is skipped.
+bool blank_cell(std::string_view cell);
 bool blank_row(const std::vector<std::string_view>& cells);
+
+// Throws InputError on `line` unless a row of `cells` cells has as many as
+// the header has columns.
+void check_cell_count(const CsvLayout& layout, std::size_t cells, int line);
 
 // Reads one row into `into` (reused from row to row): the titles, the
 // figures by the rules of an analysis file with a spreadsheet's marks

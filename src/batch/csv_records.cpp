@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "batch/batch_io.h"
+#include "batch/csv_input.h"
 #include "toolkit/input_error.h"
 
 namespace merivs {
@@ -17,8 +18,24 @@ constexpr std::size_t kHeaderBlock = 64 * 1024;
 // What a pipe holds: a read that brings less found the pipe short of full.
 constexpr std::size_t kPipeSize = 64 * 1024;
 
-const char* find(const std::string& text, std::size_t from, char c) {
-    return static_cast<const char*>(std::memchr(text.data() + from, c, text.size() - from));
+const char* find(const std::string& text, std::size_t from, std::size_t to, char c) {
+    return static_cast<const char*>(std::memchr(text.data() + from, c, to - from));
+}
+
+// Just past the line end, outside quotes, of the record that goes on at
+// `from` with the quotes as `in_quotes` says, looked for up to `limit`;
+// npos where it is not there, `in_quotes` then saying how they stand.
+std::size_t record_end(const std::string& text, std::size_t from, std::size_t limit,
+                       bool& in_quotes) {
+    const std::size_t stop = std::min(limit, text.size());
+    for (std::size_t at = from; at < stop; ++at) {
+        if (text[at] == '"') {
+            in_quotes = !in_quotes;
+        } else if (text[at] == '\n' && !in_quotes) {
+            return at + 1;
+        }
+    }
+    return std::string::npos;
 }
 
 // Sixteen bytes at a time, in the compiler's portable vectors (SSE2 on
@@ -123,15 +140,16 @@ std::size_t CsvRecords::fill(std::size_t request) {
     return got;
 }
 
-// Looks at the bytes not yet scanned, quote by quote, for the end of the
-// last whole record: outside quotes a line end ends a record.
-void CsvRecords::scan() {
+// Looks at the bytes not yet scanned up to `until`, quote by quote, for the
+// end of the last whole record: outside quotes a line end ends a record.
+void CsvRecords::scan(std::size_t until) {
     const char* const data = buffer_.data();
-    while (scanned_ < buffer_.size()) {
+    const std::size_t limit = std::min(until, buffer_.size());
+    while (scanned_ < limit) {
         if (in_quotes_) {
-            const char* quote = find(buffer_, scanned_, '"');
+            const char* quote = find(buffer_, scanned_, limit, '"');
             if (!quote) {
-                scanned_ = buffer_.size();
+                scanned_ = limit;
                 return;
             }
             scanned_ = static_cast<std::size_t>(quote - data) + 1;
@@ -139,9 +157,10 @@ void CsvRecords::scan() {
             continue;
         }
         // A quote looked for and not found is not looked for again.
-        const char* quote = find(buffer_, std::max(scanned_, no_quote_until_), '"');
-        const std::size_t stop = quote ? static_cast<std::size_t>(quote - data) : buffer_.size();
-        no_quote_until_ = stop;
+        const char* quote =
+            find(buffer_, std::min(std::max(scanned_, no_quote_until_), limit), limit, '"');
+        const std::size_t stop = quote ? static_cast<std::size_t>(quote - data) : limit;
+        no_quote_until_ = std::max(no_quote_until_, stop);
         if (const void* end = memrchr(data + scanned_, '\n', stop - scanned_))
             boundary_ = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
         scanned_ = stop;
@@ -188,9 +207,25 @@ bool CsvRecords::header(std::string& record) {
 }
 
 bool CsvRecords::next(std::string& records, int& first_line, std::size_t target) {
+    if (ended_) return false;
+    // An error ends the records, but for a record too long, which is passed over.
+    ended_ = true;
+    if (passing_long_record_) pass_long_record();
+    const bool cut = cut_records(records, first_line, target);
+    ended_ = !cut;
+    return cut;
+}
+
+bool CsvRecords::cut_records(std::string& records, int& first_line, std::size_t target) {
     paused_ = false;
     for (;;) {
-        scan();
+        // Records that were read ahead (with the header, or after a long
+        // record) go out no more than asked for, unless one is longer.
+        scan(target);
+        if (boundary_ == 0) scan(buffer_.size());
+        // Only a record that started in an earlier read can be this long:
+        // one read brings a share at most.
+        if (buffer_.size() > kCsvRecordLimit) refuse_long_record();
         if (boundary_ > 0 && buffer_.size() >= target) break;
         if (boundary_ > 0 && last_read_ < last_request_) {
             // The last read brought all there was then: the whole rows go on
@@ -207,8 +242,6 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
             }
             break;
         }
-        if (buffer_.size() - boundary_ > kCsvRecordLimit)
-            fail_at_boundary("a row longer than 1 MiB");
     }
     if (boundary_ == 0) return false;
     // The records go out in the buffer itself, and the start of the record
@@ -224,9 +257,55 @@ bool CsvRecords::next(std::string& records, int& first_line, std::size_t target)
     return true;
 }
 
+// The buffer starts with a record. Where its line end is not within the
+// limit it is refused, and what was read of it dropped, so that the
+// records after it can still be cut.
+void CsvRecords::refuse_long_record() {
+    bool in_quotes = false;
+    std::size_t end = record_end(buffer_, 0, kCsvRecordLimit, in_quotes);
+    if (end != std::string::npos) return;
+    end = record_end(buffer_, kCsvRecordLimit, buffer_.size(), in_quotes);
+    const int line = line_;
+    const std::size_t dropped = end == std::string::npos ? buffer_.size() : end;
+    line_ += static_cast<int>(count_line_feeds(buffer_.data(), buffer_.data() + dropped));
+    buffer_.erase(0, dropped);
+    boundary_ = scanned_ = no_quote_until_ = 0;
+    in_quotes_ = false;
+    passing_long_record_ = end == std::string::npos;
+    passing_in_quotes_ = in_quotes;
+    ended_ = false;
+    throw InputError(line, "a row longer than 1 MiB");
+}
+
+// Reads on through the rest of a record refused for its length, a block at
+// a time, up to its line end.
+void CsvRecords::pass_long_record() {
+    while (passing_long_record_) {
+        if (buffer_.empty() && fill(kHeaderBlock) == 0) break;
+        const std::size_t end = record_end(buffer_, 0, buffer_.size(), passing_in_quotes_);
+        const std::size_t passed = end == std::string::npos ? buffer_.size() : end;
+        line_ += static_cast<int>(count_line_feeds(buffer_.data(), buffer_.data() + passed));
+        buffer_.erase(0, passed);
+        passing_long_record_ = end == std::string::npos;
+    }
+    passing_long_record_ = false;
+}
+
 int split_record(std::string& text, std::size_t& pos, char separator,
-                 std::vector<std::string_view>& cells, int line) {
+                 std::vector<std::string_view>& cells, int line, CellsBeyond* beyond) {
     cells.clear();
+    CellsBeyond all;
+    CellsBeyond& passed = beyond ? *beyond : all;
+    passed.count = 0;
+    passed.text = false;
+    const auto keep = [&cells, &passed](const char* start, std::size_t length) {
+        if (cells.size() < passed.after) {
+            cells.emplace_back(start, length);
+            return;
+        }
+        ++passed.count;
+        passed.text = passed.text || !blank_cell({start, length});
+    };
     int lines = 0;
     char* const data = text.data();
     const std::size_t size = text.size();
@@ -243,7 +322,7 @@ int split_record(std::string& text, std::size_t& pos, char separator,
     for (;;) {
         std::size_t stop = stops.next();
         if (stop < size && data[stop] == separator) {
-            cells.emplace_back(data + start, stop - start);
+            keep(data + start, stop - start);
             start = stop + 1;
             continue;
         }
@@ -276,7 +355,7 @@ int split_record(std::string& text, std::size_t& pos, char separator,
                 ++read;
                 break;
             }
-            cells.emplace_back(data + start, write - start);
+            keep(data + start, write - start);
             if (read < size && data[read] == '\r' && read + 1 < size && data[read + 1] == '\n')
                 ++read;
             if (read < size && data[read] != separator && data[read] != '\n') {
@@ -293,7 +372,7 @@ int split_record(std::string& text, std::size_t& pos, char separator,
             // The record's last cell, without the CR of a CR LF.
             std::size_t end = stop;
             if (end > start && data[end - 1] == '\r') --end;
-            cells.emplace_back(data + start, end - start);
+            keep(data + start, end - start);
         }
         // A line feed or the end of the text.
         if (stop == size) {

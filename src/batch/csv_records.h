@@ -25,17 +25,24 @@ class CsvRecords {
     // The next whole records, with their line ends: about `target` bytes of
     // them and at least one, read straight into `records` (whose room is
     // kept for the reading after), and the line the first starts on. False at the
-    // end. Throws InputError for a record longer than
-    // kCsvRecordLimit or a quote still open at the end.
+    // end. Throws InputError for a record longer than kCsvRecordLimit with
+    // its line end, which the next call passes over, going on after it, or
+    // for a quote still open at the end, after which there are no more.
     bool next(std::string& records, int& first_line, std::size_t target);
 
     // Whether the records next gave are all the input had for now: it came
     // in less than a pipe holds, so its writer is slower than the reading.
     bool paused() const { return paused_; }
 
+    // The line the next record starts on.
+    int next_line() const { return line_; }
+
   private:
     std::size_t fill(std::size_t request);  // the bytes read, 0 at the end
-    void scan();
+    void scan(std::size_t until);
+    bool cut_records(std::string& records, int& first_line, std::size_t target);
+    void refuse_long_record();
+    void pass_long_record();
     [[noreturn]] void fail_at_boundary(const char* message) const;
 
     ByteInput& input_;
@@ -46,9 +53,22 @@ class CsvRecords {
     bool in_quotes_ = false;
     bool at_end_ = false;
     bool paused_ = false;
+    bool ended_ = false;  // by the end of the input or an error
+    // The rest of a record refused for its length is still to be read past.
+    bool passing_long_record_ = false;
+    bool passing_in_quotes_ = false;
     std::size_t last_read_ = 0;     // what the last read brought
     std::size_t last_request_ = 0;  // and what it asked for
     int line_ = 1;                  // the line the buffer starts on
+};
+
+// The cells of a record beyond the first `after`, which a row has no use
+// for: counted and looked at for text, not kept, so that a row of many
+// cells takes no more room than the header's.
+struct CellsBeyond {
+    std::size_t after = static_cast<std::size_t>(-1);
+    std::size_t count = 0;
+    bool text = false;  // one of them is not blank
 };
 
 // Splits one record, which starts at `pos` of `text` on line `line`, into
@@ -57,9 +77,10 @@ class CsvRecords {
 // Quoted cells are unquoted in place, so the cells point into `text`. An
 // empty line gives no cells. Throws InputError for a misplaced quote, on
 // the line it is on, with `pos` where it was found, outside any quotes:
-// skip_record then finds the record's end from there.
+// skip_record then finds the record's end from there. With `beyond`, only
+// the first `beyond->after` cells are kept in `cells`.
 int split_record(std::string& text, std::size_t& pos, char separator,
-                 std::vector<std::string_view>& cells, int line);
+                 std::vector<std::string_view>& cells, int line, CellsBeyond* beyond = nullptr);
 
 // Moves `pos`, outside quotes, past the end of its record, quotes counted
 // as the records were cut; returns the line feeds passed.

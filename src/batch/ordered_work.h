@@ -229,14 +229,15 @@ bool OrderedWork<Task>::run_apart(const Make& make, const Step& deliver) {
                 if (stopped) break;
                 task = spare_task();
             }
-            // Input that comes slowly is delivered as it is worked on anyway.
-            const bool more = make(*task) != Made::kNone;
-            std::lock_guard lock(mutex_);
-            if (!more || stopped) {
+            const Made made = make(*task);
+            std::unique_lock lock(mutex_);
+            if (made == Made::kNone || stopped) {
                 spares_.push_back(std::move(task));
                 break;
             }
             start(std::move(task));
+            if (made == Made::kTaskThenHandOn)
+                room_.wait(lock, [&] { return stopped || in_order_.empty(); });
         }
     } catch (...) {
         {

@@ -128,8 +128,10 @@ bool TableRows::next(const CsvLayout& layout, std::vector<std::string_view>& cel
     while (pos_ < rows_.size()) {
         line_ = next_line_;
         std::optional<InputError> misplaced_quote;
+        CellsBeyond beyond{.after = layout.columns};
         try {
-            next_line_ = line_ + split_record(rows_, pos_, layout.dialect.separator, cells, line_);
+            next_line_ =
+                line_ + split_record(rows_, pos_, layout.dialect.separator, cells, line_, &beyond);
         } catch (const InputError& error) {
             // A bad row is passed, so that the rows after it can still be read.
             next_line_ = error.line() + skip_record(rows_, pos_);
@@ -145,10 +147,13 @@ bool TableRows::next(const CsvLayout& layout, std::vector<std::string_view>& cel
             clear_csv_row(layout, into);
             throw *misplaced_quote;
         }
-        if (!blank_row(cells)) {
-            read_csv_row(layout, cells, line_, into);
-            return true;
+        if (blank_row(cells) && !beyond.text) continue;
+        if (beyond.count > 0) {
+            clear_csv_row(layout, into);
+            check_cell_count(layout, cells.size() + beyond.count, line_);
         }
+        read_csv_row(layout, cells, line_, into);
+        return true;
     }
     return false;
 }

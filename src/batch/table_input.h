@@ -35,10 +35,12 @@ class TableInput {
 
     // The next whole rows, about `target` bytes of them, and the line the
     // first starts on; false at the end. Throws InputError when it cannot
-    // be read, or as CsvRecords::next.
+    // be read, after which it gives no more, or as CsvRecords::next.
     bool next(std::string& rows, int& first_line, std::size_t target);
     // Whether those rows were all the input had for now.
     bool paused() const { return records_.paused(); }
+    // The line the rows after those start on.
+    int next_line() const { return records_.next_line(); }
 
   private:
     // The rows just read looked at for the decimal mark, while a table read
