@@ -32,7 +32,9 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// A figure as data entry reads it, but an empty reply is none here, not 0.
 std::optional<float> figure_of(std::string_view reply) {
+    if (trimmed(reply).empty()) return std::nullopt;
     const FigureReply read = parse_figure_reply(reply);
     if (read.outcome != FigureReply::Outcome::kFigure) return std::nullopt;
     return read.value;
