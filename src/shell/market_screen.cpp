@@ -273,13 +273,10 @@ bool MarketScreen::column_right() {
 }
 
 bool MarketScreen::sort() {
-    // Again on the same column: the other way.
-    const bool descending = view_.sorted_column() == column_ && !view_.descending();
-    const std::optional<std::size_t> row =
-        view_.count() == 0 ? std::nullopt : std::optional(view_.row_at(bar_));
-    view_.sort(column_, descending);
+    // Again on the same column: the other way. The bar goes to the top of the new order.
+    view_.sort(column_, view_.sorted_column() == column_ && !view_.descending());
     top_ = 0;
-    move_to(row ? view_.place_of(*row).value_or(0) : 0);
+    move_to(0);
     return true;
 }
 
