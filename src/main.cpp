@@ -192,6 +192,7 @@ std::optional<int> read_market(const merivs::CommandLine& command,
     const std::string messages = merivs::read_table_rows(options, files, rows);
     std::fputs(messages.c_str(), stderr);
     if (rows.refusals != 0 && !options.keep_going) return merivs::exit_status::kRefused;
+    market->shrink_to_fit();
     return std::nullopt;
 }
 

@@ -25,15 +25,22 @@ constexpr std::array<float AnalysisData::*, 6> kKeptScalars{
 
 MarketTable::MarketTable(std::vector<std::string> sources) : sources_(std::move(sources)) {}
 
-void MarketTable::fill(Row& row, const AnalysisData& inputs) {
+void MarketTable::fill(std::size_t at, Row& row, const AnalysisData& inputs) {
     AnalysisData computed;
     row.flags = 0;
-    row.figures.fill(0.0f);
-    if (compute_growth_from(inputs, computed) == GrowthOutcome::kOverflow) return;
-    const std::optional<float> textbook = break_down_growth(computed).textbook_growth_rate;
-    row.flags = static_cast<std::uint8_t>(kComputed | (textbook ? kHasTextbook : 0));
-    row.figures = {computed.growth_rate, textbook.value_or(0.0f),  computed.total_debt_to_equity,
+    std::array<float, kMarketFigureCount> figures{};
+    if (compute_growth_from(inputs, computed) != GrowthOutcome::kOverflow) {
+        const std::optional<float> textbook = break_down_growth(computed).textbook_growth_rate;
+        row.flags = static_cast<std::uint8_t>(kComputed | (textbook ? kHasTextbook : 0));
+        figures = {computed.growth_rate, textbook.value_or(0.0f),  computed.total_debt_to_equity,
                    computed.eoa,         computed.retention_ratio, computed.tax_rate};
+    }
+    for (std::size_t i = 0; i < kMarketFigureCount; ++i) {
+        if (at == figures_[i].size())
+            figures_[i].push_back(figures[i]);
+        else
+            figures_[i][at] = figures[i];
+    }
 }
 
 std::uint32_t MarketTable::keep_inputs(const AnalysisData& inputs) {
@@ -66,7 +73,7 @@ void MarketTable::add(std::size_t source, int line, const AnalysisData& inputs,
     Row row;
     row.source = static_cast<std::uint16_t>(source);
     row.line = static_cast<std::uint32_t>(line);
-    fill(row, inputs);
+    fill(rows_.size(), row, inputs);
     row.inputs = keep_inputs(inputs);
     row.texts = keep_texts(titles, (row.flags & kComputed) != 0 ? std::string_view{} : kOverflow);
     rows_.push_back(row);
@@ -78,12 +85,13 @@ void MarketTable::add_refused(std::size_t source, int line, const ReportTitles& 
     row.source = static_cast<std::uint16_t>(source);
     row.line = static_cast<std::uint32_t>(line);
     row.texts = keep_texts(titles, reason);
+    for (std::vector<float>& column : figures_) column.push_back(0.0f);
     rows_.push_back(row);
 }
 
 void MarketTable::replace(std::size_t row, const AnalysisData& inputs, const ReportTitles& titles) {
     Row& kept = rows_[row];
-    fill(kept, inputs);
+    fill(row, kept, inputs);
     const std::size_t room = kept.inputs == kNoInputs ? 0 : 7 + 2 * categories_at(kept.inputs);
     if (7 + 2 * static_cast<std::size_t>(category_limit(inputs)) <= room) {
         // Written over the old inputs, which had as many categories or more.
@@ -103,14 +111,6 @@ std::size_t MarketTable::categories_at(std::uint32_t inputs) const {
     AnalysisData counted;
     counted.set_category_count(inputs_[inputs]);
     return static_cast<std::size_t>(category_limit(counted));
-}
-
-std::optional<float> MarketTable::figure(std::size_t row, MarketFigure which) const {
-    const Row& kept = rows_[row];
-    if ((kept.flags & kComputed) == 0) return std::nullopt;
-    if (which == MarketFigure::kTextbookGrowthRate && (kept.flags & kHasTextbook) == 0)
-        return std::nullopt;
-    return kept.figures[static_cast<std::size_t>(which)];
 }
 
 std::string_view MarketTable::text(std::size_t row, std::size_t which) const {
@@ -153,7 +153,16 @@ ReportTitles MarketTable::titles(std::size_t row) const {
 }
 
 std::size_t MarketTable::figure_bytes() const {
-    return rows_.capacity() * sizeof(Row) + inputs_.capacity() * sizeof(float);
+    std::size_t bytes = rows_.capacity() * sizeof(Row) + inputs_.capacity() * sizeof(float);
+    for (const std::vector<float>& column : figures_) bytes += column.capacity() * sizeof(float);
+    return bytes;
+}
+
+void MarketTable::shrink_to_fit() {
+    rows_.shrink_to_fit();
+    inputs_.shrink_to_fit();
+    texts_.shrink_to_fit();
+    for (std::vector<float>& column : figures_) column.shrink_to_fit();
 }
 
 }  // namespace merivs

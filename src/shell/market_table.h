@@ -26,7 +26,8 @@ inline constexpr std::size_t kMarketFigureCount = 6;
 
 // The analyses of one or more tables, a row each, in the tables' order,
 // held compactly for a million of them: per row its shown figures as
-// floats and where its inputs and texts stand in two pools.
+// floats, a column of each so that a sort or a filter reads only its own,
+// and where its inputs and texts stand in two pools.
 class MarketTable {
   public:
     // `sources`: the tables' names, as the rows' places name them.
@@ -48,7 +49,13 @@ class MarketTable {
     // Whether the row has results; a failed row has only its error.
     bool computed(std::size_t row) const { return (rows_[row].flags & kComputed) != 0; }
     // None where the row has no such figure.
-    std::optional<float> figure(std::size_t row, MarketFigure which) const;
+    std::optional<float> figure(std::size_t row, MarketFigure which) const {
+        const std::uint8_t flags = rows_[row].flags;
+        if ((flags & kComputed) == 0) return std::nullopt;
+        if (which == MarketFigure::kTextbookGrowthRate && (flags & kHasTextbook) == 0)
+            return std::nullopt;
+        return figures_[static_cast<std::size_t>(which)][row];
+    }
     // UTF-8, as the table gives it.
     std::string_view name(std::size_t row) const { return text(row, kNameText); }
     // Why a failed row has no results; empty for a computed one.
@@ -64,6 +71,9 @@ class MarketTable {
     std::size_t figure_bytes() const;
     std::size_t text_bytes() const { return texts_.capacity(); }
 
+    // The rows are all in: the room kept for more is given back.
+    void shrink_to_fit();
+
   private:
     static constexpr std::uint8_t kComputed = 1;
     static constexpr std::uint8_t kHasTextbook = 2;
@@ -74,7 +84,6 @@ class MarketTable {
     static constexpr std::size_t kTexts = 5;
 
     struct Row {
-        std::array<float, kMarketFigureCount> figures{};
         std::uint32_t inputs = kNoInputs;  // category count, the six figures, debts, rates
         std::uint32_t texts = 0;           // each text its length (2 bytes) and bytes
         std::uint32_t line = 0;
@@ -82,7 +91,8 @@ class MarketTable {
         std::uint8_t flags = 0;
     };
 
-    void fill(Row& row, const AnalysisData& inputs);
+    // Computes the figures of row `at`, which is `row`.
+    void fill(std::size_t at, Row& row, const AnalysisData& inputs);
     std::uint32_t keep_inputs(const AnalysisData& inputs);
     std::uint32_t keep_texts(const ReportTitles& titles, std::string_view error);
     std::string_view text(std::size_t row, std::size_t which) const;
@@ -91,6 +101,7 @@ class MarketTable {
 
     std::vector<std::string> sources_;
     std::vector<Row> rows_;
+    std::array<std::vector<float>, kMarketFigureCount> figures_;
     std::vector<float> inputs_;
     std::string texts_;
 };

@@ -1,6 +1,7 @@
 #include "shell/market_view.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <utility>
 
@@ -16,10 +17,17 @@ char folded(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool holds(std::string_view text, std::string_view part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                       [](char a, char b) { return folded(a) == folded(b); }) != text.end();
+bool same_folded(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return folded(x) == folded(y); });
 }
+
+struct FoldedHash {
+    std::size_t operator()(char c) const { return static_cast<unsigned char>(folded(c)); }
+};
+struct FoldedEqual {
+    bool operator()(char a, char b) const { return folded(a) == folded(b); }
+};
 
 bool before_folded(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -53,6 +61,21 @@ std::optional<std::string_view> text_of(const MarketTable& table, std::size_t ro
 
 }  // namespace
 
+// Finds a text in others, case-blind, skipping ahead as far as the text allows.
+class FoldedSearch {
+  public:
+    explicit FoldedSearch(std::string_view part)
+        : part_(part), searcher_(part_.begin(), part_.end(), FoldedHash{}, FoldedEqual{}) {}
+    bool in(std::string_view text) const {
+        return std::search(text.begin(), text.end(), searcher_) != text.end();
+    }
+
+  private:
+    std::string part_;
+    std::boyer_moore_horspool_searcher<std::string::const_iterator, FoldedHash, FoldedEqual>
+        searcher_;
+};
+
 std::optional<MarketCondition> parse_market_condition(std::size_t column, std::string_view typed) {
     MarketCondition condition;
     condition.typed = std::string(trimmed(typed));
@@ -72,7 +95,7 @@ std::optional<MarketCondition> parse_market_condition(std::size_t column, std::s
         return condition;
     }
     constexpr std::string_view kBetween = "between";
-    if (rest.size() <= kBetween.size() || !holds(rest.substr(0, kBetween.size()), kBetween) ||
+    if (rest.size() <= kBetween.size() || !same_folded(rest.substr(0, kBetween.size()), kBetween) ||
         rest[kBetween.size()] != ' ')
         return std::nullopt;
     rest = trimmed(rest.substr(kBetween.size()));
@@ -130,12 +153,12 @@ void MarketView::sort(std::size_t column, bool descending) {
     list();
 }
 
-bool MarketView::keeps(std::size_t row) const {
+bool MarketView::keeps(std::size_t row, const FoldedSearch* search) const {
     if (!filter_column_) return true;
     const market::Column& column = market::kColumns[*filter_column_];
     if (column.kind != market::ColumnKind::kFigure) {
         const std::optional<std::string_view> text = text_of(table_, row, column.kind);
-        return text && holds(*text, condition_.text);
+        return text && search->in(*text);
     }
     const std::optional<float> figure = table_.figure(row, column.figure);
     if (!figure) return false;
@@ -152,10 +175,19 @@ bool MarketView::keeps(std::size_t row) const {
     return false;
 }
 
+// The rows are judged in the table's order, where they lie in memory, and
+// only then listed in the sorted order.
 void MarketView::list() {
+    const FoldedSearch search(condition_.text);
+    place_.assign(order_.size(), kNotListed);
+    for (std::size_t row = 0; row < order_.size(); ++row)
+        if (keeps(row, &search)) place_[row] = 0;
     listed_.clear();
-    for (const std::uint32_t row : order_)
-        if (keeps(row)) listed_.push_back(row);
+    for (const std::uint32_t row : order_) {
+        if (place_[row] == kNotListed) continue;
+        place_[row] = static_cast<std::uint32_t>(listed_.size());
+        listed_.push_back(row);
+    }
     row_changed();
 }
 
@@ -172,21 +204,28 @@ void MarketView::clear_filter() {
 }
 
 std::optional<std::size_t> MarketView::place_of(std::size_t row) const {
-    const auto at = std::find(listed_.begin(), listed_.end(), row);
-    if (at == listed_.end()) return std::nullopt;
-    return static_cast<std::size_t>(at - listed_.begin());
+    if (place_[row] == kNotListed) return std::nullopt;
+    return place_[row];
 }
 
+// Every name is looked at in the table's order, where they lie in memory;
+// the first place after `from` wins, else the first of all.
 std::optional<std::size_t> MarketView::find_name(std::string_view text, std::size_t from) const {
-    for (std::size_t step = 1; step <= listed_.size(); ++step) {
-        const std::size_t place = (from + step) % listed_.size();
-        if (holds(table_.name(listed_[place]), text)) return place;
+    const FoldedSearch search(text);
+    std::optional<std::size_t> after;
+    std::optional<std::size_t> first;
+    for (std::size_t row = 0; row < place_.size(); ++row) {
+        const std::size_t place = place_[row];
+        if (place == kNotListed || !search.in(table_.name(row))) continue;
+        if (place > from && (!after || place < *after)) after = place;
+        if (!first || place < *first) first = place;
     }
-    return std::nullopt;
+    return after ? after : first;
 }
 
 void MarketView::gather_growth(GrowthDistribution& distribution) const {
-    for (const std::uint32_t row : listed_) {
+    for (std::size_t row = 0; row < place_.size(); ++row) {
+        if (place_[row] == kNotListed) continue;
         if (const std::optional<float> growth = table_.figure(row, MarketFigure::kGrowthRate))
             distribution.add(*growth);
         else
@@ -195,10 +234,10 @@ void MarketView::gather_growth(GrowthDistribution& distribution) const {
 }
 
 void MarketView::row_changed() {
-    GrowthDistribution distribution;
-    gather_growth(distribution);
+    distribution_.clear();
+    gather_growth(distribution_);
     median_.reset();
-    if (distribution.count() != 0) median_ = distribution.quantile(0.5);
+    if (distribution_.count() != 0) median_ = distribution_.quantile(0.5);
 }
 
 }  // namespace merivs

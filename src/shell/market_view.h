@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/growth_distribution.h"
 #include "shell/market_table.h"
 
 namespace merivs {
 
-class GrowthDistribution;
+class FoldedSearch;
 
 // A condition the rows are filtered by, on one column.
 struct MarketCondition {
@@ -74,17 +75,25 @@ class MarketView {
     void row_changed();
 
   private:
-    bool keeps(std::size_t row) const;
+    static constexpr std::uint32_t kNotListed = UINT32_MAX;
+
+    // `search` finds the condition's text, for a column of texts.
+    bool keeps(std::size_t row, const FoldedSearch* search) const;
     void list();
 
     const MarketTable& table_;
+    // Every row in the sorted order, and those the filter keeps.
     std::vector<std::uint32_t> order_;
     std::vector<std::uint32_t> listed_;
+    // Each row's place among those listed, or kNotListed.
+    std::vector<std::uint32_t> place_;
     std::optional<std::size_t> sorted_column_;
     bool descending_ = false;
     std::optional<std::size_t> filter_column_;
     MarketCondition condition_;
     std::optional<double> median_;
+    // Kept for the median from filter to filter: its room is large.
+    GrowthDistribution distribution_;
 };
 
 }  // namespace merivs
