@@ -433,6 +433,20 @@ TEST_F(MarketScreenTest, EditingARowChangesItsFigures) {
     EXPECT_EQ(hc.files.files.size(), 1u);
 }
 
+// A disk report of an opened row goes where it is asked, but never over a table.
+TEST_F(MarketScreenTest, ADiskReportDoesNotReplaceATable) {
+    hc.files.files["book.csv"] = "the table";
+    type(keys::kEnter);
+    type(keys::kEnter);  // Print Report
+    for (int title = 0; title < 4; ++title) type(keys::kEnter);
+    type("d");
+    hc.keys.type_line("book.csv");
+    run(mixed_table());
+    EXPECT_EQ(hc.row(3, 5, 65).substr(0, 54),
+              "book.csv is a table the market screen shows; the repor");
+    EXPECT_EQ(hc.files.files.at("book.csv"), "the table");
+}
+
 TEST_F(MarketScreenTest, LeavesWithXOrEscape) {
     for (const std::string& key : {std::string("x"), keys::kEscape}) {
         HeadlessConsole other;

@@ -68,7 +68,7 @@ class MarketScreen {
     void draw_footer();
     // The row's cell in a column, as shown: cut to the column's width.
     std::string cell_text(std::size_t row, const market::Column& column) const;
-    // A reply typed on the key line, UTF-8; empty when none was given.
+    // A reply typed on the key line, within it, UTF-8; empty when none was given.
     std::string ask(std::string_view prompt);
     void move_to(std::size_t place);
 
@@ -236,7 +236,7 @@ std::string MarketScreen::ask(std::string_view prompt) {
     console_.put_run(std::string(80, ' '));
     console_.locate(market::kKeyRow, 1);
     console_.put_run(prompt);
-    return LineEditor(console_, TextKind::kUtf8).edit();
+    return LineEditor(console_, TextKind::kUtf8, LineRoom::kOneRow).edit();
 }
 
 void MarketScreen::move_to(std::size_t place) {

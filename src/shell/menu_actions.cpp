@@ -30,12 +30,15 @@ EntryOutcome enter_figures(App& app) {
 }
 
 // The files a disk report must not replace: the colours', the analysis
-// file and each information page the menu shows, with any file that would
-// stand for a page.
+// file or the market's tables, and each information page the menu shows,
+// with any file that would stand for a page.
 std::vector<OwnFile> own_files(App& app) {
     constexpr std::string_view kPage = "an information page";
     std::vector<OwnFile> files{{app.settings_path, "the settings file"}};
     if (app.kept && !app.market_row_open) files.push_back({app.kept->path, "the analysis file"});
+    if (app.market)
+        for (const std::string& table : app.market->sources())
+            files.push_back({table, "a table the market screen shows"});
     for (const menu::Entry& entry : menu::kEntries) {
         if (entry.action != menu::Action::kViewFile) continue;
         files.push_back({std::string(entry.file_name), std::string(kPage), true});
