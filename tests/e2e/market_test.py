@@ -46,7 +46,7 @@ class MarketScreen(unittest.TestCase):
             s.wait_text(3, 21, "Growth\u2193")
             s.wait_text(4, 3, "Quick Works")
             s.send(ENTER)
-            wait_main_screen(s, bar=9)
+            wait_main_screen(s, bar="Print Report")
             s.send(ENTER)
             for row in (3, 5, 7, 9):
                 s.wait_for(lambda: not s.screen.cursor.hidden and s.cursor()[0] == row,
@@ -67,7 +67,7 @@ class MarketScreen(unittest.TestCase):
                 if line.strip():
                     self.assertIn(line.rstrip(), page_two)
             s.send(ESCAPE)
-            wait_main_screen(s, bar=9)
+            wait_main_screen(s, bar="Print Report")
             s.send(ESCAPE)
             wait_market(s, 3)
             self.assertEqual(s.colours_at(4, 3)[2], "black")
