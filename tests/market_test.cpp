@@ -210,6 +210,11 @@ TEST(MarketViewTest, FiltersTheSortedRowsAndFindsNames) {
     EXPECT_EQ(view.find_name("beta", 3), 0u);
     EXPECT_EQ(view.find_name("ALPHA", 2), 2u);
     EXPECT_FALSE(view.find_name("zeta", 0));
+    // At either end of a name, one character, or longer than every name.
+    EXPECT_EQ(view.find_name("TWO", 1), 0u);
+    EXPECT_EQ(view.find_name("acm", 0), 1u);
+    EXPECT_EQ(view.find_name("U", 1), 6u);
+    EXPECT_FALSE(view.find_name("Beta Two and more", 0));
 }
 
 MarketTable many_rows() {

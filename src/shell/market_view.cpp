@@ -1,7 +1,6 @@
 #include "shell/market_view.h"
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 #include <utility>
 
@@ -21,13 +20,6 @@ bool same_folded(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return folded(x) == folded(y); });
 }
-
-struct FoldedHash {
-    std::size_t operator()(char c) const { return static_cast<unsigned char>(folded(c)); }
-};
-struct FoldedEqual {
-    bool operator()(char a, char b) const { return folded(a) == folded(b); }
-};
 
 bool before_folded(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -61,19 +53,29 @@ std::optional<std::string_view> text_of(const MarketTable& table, std::size_t ro
 
 }  // namespace
 
-// Finds a text in others, case-blind, skipping ahead as far as the text allows.
+// Finds a text in others, case-blind.
 class FoldedSearch {
   public:
-    explicit FoldedSearch(std::string_view part)
-        : part_(part), searcher_(part_.begin(), part_.end(), FoldedHash{}, FoldedEqual{}) {}
+    explicit FoldedSearch(std::string_view part) : part_(part) {
+        for (char& c : part_) c = folded(c);
+    }
     bool in(std::string_view text) const {
-        return std::search(text.begin(), text.end(), searcher_) != text.end();
+        if (part_.empty()) return true;
+        if (text.size() < part_.size()) return false;
+        const std::size_t last = text.size() - part_.size();
+        for (std::size_t at = 0; at <= last; ++at) {
+            // The last character first: names often begin alike ("Company ...").
+            if (folded(text[at + part_.size() - 1]) != part_.back() || folded(text[at]) != part_[0])
+                continue;
+            std::size_t i = 1;
+            while (i < part_.size() && folded(text[at + i]) == part_[i]) ++i;
+            if (i == part_.size()) return true;
+        }
+        return false;
     }
 
   private:
-    std::string part_;
-    std::boyer_moore_horspool_searcher<std::string::const_iterator, FoldedHash, FoldedEqual>
-        searcher_;
+    std::string part_;  // folded
 };
 
 std::optional<MarketCondition> parse_market_condition(std::size_t column, std::string_view typed) {
