@@ -14,7 +14,9 @@
 #include "analysis/kept_analysis.h"
 #include "batch/batch_errors.h"
 #include "batch/batch_help.h"
+#include "batch/batch_options.h"
 #include "batch/batch_run.h"
+#include "batch/table_reading.h"
 #include "platform/fd_io.h"
 #include "platform/fd_streams.h"
 #include "platform/file_store.h"
@@ -24,6 +26,7 @@
 #include "platform/terminal.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
+#include "shell/market_table.h"
 #include "shell/program.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
@@ -33,8 +36,9 @@
 namespace {
 
 std::string synopsis() {
-    return "Usage: merivs [M] [FILE]\n" + merivs::batch_synopsis() +
-           "       merivs --help | --version\n";
+    return "Usage: merivs [M] [FILE]\n"
+           "       merivs [M] [--keep-going] [--separator S] [--decimal M] TABLE...\n" +
+           merivs::batch_synopsis() + "       merivs --help | --version\n";
 }
 
 // What follows the message of every usage error, the screens' and batch mode's.
@@ -53,6 +57,17 @@ constexpr const char* kDescription =
     "                 set of report titles is saved back to it, changing only the\n"
     "                 lines of what changed; a FILE that does not exist yet or is\n"
     "                 empty is written whole at the first save\n"
+    "  TABLE...       tables of analyses (.csv, read as batch mode reads them):\n"
+    "                 the market screen, a row per company with its growth rate,\n"
+    "                 textbook growth, debt to equity, EOA, retention and tax\n"
+    "                 rate; arrows, PgUp, PgDn, Home and End move, Left and Right\n"
+    "                 choose a column, S sorts by it (again: the other way), /\n"
+    "                 finds a name, F filters (> 0.1, < 0, between 0.05 0.2; F\n"
+    "                 again clears), H sums up the growth rates, ENTER opens the\n"
+    "                 company at the main menu (ESC comes back; changes stay for\n"
+    "                 the run, the table is never written), X or ESC leaves;\n"
+    "                 --keep-going shows bad rows with their reason, --separator\n"
+    "                 and --decimal are batch mode's\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "\n";
@@ -111,7 +126,6 @@ std::optional<int> open_analysis_file(const std::string& path,
                                       std::optional<merivs::KeptAnalysis>& kept,
                                       merivs::ReportTitles& titles) {
     try {
-        if (merivs::names_a_table(path)) throw merivs::table_refusal();
         // One byte past the limit, so that a file too large is refused as such.
         merivs::VersionedRead read =
             merivs::read_with_version(path, merivs::kAnalysisFileLimit + 1);
@@ -145,6 +159,52 @@ void say_what_saves_left(const std::string& path, const timespec& started) {
                  "merivs: unfinished saves of %s left%s beside it; %s holds the last finished "
                  "save\n",
                  path.c_str(), names.c_str(), path.c_str());
+}
+
+// The rows of the tables go to the market screen as batch mode reads them.
+class MarketRows : public merivs::TableRowSink {
+  public:
+    explicit MarketRows(merivs::MarketTable& table) : table_(table) {}
+
+    void row(std::size_t input, int line, const merivs::AnalysisFile& analysis) override {
+        table_.add(input, line, analysis.data, analysis.titles);
+    }
+    void refused(std::size_t input, int line, const merivs::ReportTitles& titles,
+                 const std::string& reason) override {
+        table_.add_refused(input, line, titles, reason);
+        ++refusals;
+    }
+
+    std::size_t refusals = 0;
+
+  private:
+    merivs::MarketTable& table_;
+};
+
+// The tables the market screen opens, read before the terminal is touched:
+// a bad row is refused with batch mode's message and status 2, or, with
+// --keep-going, said and shown in its place.
+std::optional<int> read_market(const merivs::CommandLine& command,
+                               std::optional<merivs::MarketTable>& market) {
+    std::vector<std::string> args = command.table_options;
+    args.emplace_back("--");
+    args.insert(args.end(), command.tables.begin(), command.tables.end());
+    merivs::BatchOptions options;
+    try {
+        options = merivs::parse_batch_options(args);
+    } catch (const merivs::InputError& error) {
+        std::fputs(merivs::input_error_text(error).c_str(), stderr);
+        std::fputs(usage().c_str(), stderr);
+        return merivs::exit_status::kRefused;
+    }
+    market.emplace(command.tables);
+    MarketRows rows(*market);
+    merivs::FdByteInputs files;
+    const std::string messages = merivs::read_table_rows(options, files, rows);
+    std::fputs(messages.c_str(), stderr);
+    if (rows.refusals != 0 && !options.keep_going) return merivs::exit_status::kRefused;
+    market->shrink_to_fit();
+    return std::nullopt;
 }
 
 int run_batch_mode(const std::vector<std::string>& args) {
@@ -198,7 +258,10 @@ int main(int argc, char** argv) {
     // Read before the terminal is opened, so that a refusal leaves it as it was.
     std::optional<merivs::KeptAnalysis> kept;
     merivs::ReportTitles titles;
-    if (command.file) {
+    std::optional<merivs::MarketTable> market;
+    if (!command.tables.empty()) {
+        if (const std::optional<int> refused = read_market(command, market)) return *refused;
+    } else if (command.file) {
         if (const std::optional<int> refused = open_analysis_file(*command.file, kept, titles))
             return *refused;
         say_what_saves_left(*command.file, started);
@@ -220,6 +283,7 @@ int main(int argc, char** argv) {
     app.settings_path = settings.path;
     app.kept = std::move(kept);
     app.titles = std::move(titles);
+    app.market = std::move(market);
     int status = merivs::exit_status::kFailed;
     try {
         status = merivs::run_program(app);
@@ -227,7 +291,7 @@ int main(int argc, char** argv) {
         // X at a small window's notice leaves without a question, so a change
         // the analysis file lacks makes the run fail all the same.
         status = leave.status;
-        if (status == merivs::exit_status::kDone && app.kept &&
+        if (status == merivs::exit_status::kDone && app.kept && !app.market_row_open &&
             merivs::has_unsaved_change(*app.kept))
             status = merivs::exit_status::kFailed;
     } catch (const merivs::Failure& failure) {

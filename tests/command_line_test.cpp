@@ -55,7 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
             {"M", "--batch", "f"}, Action::kUsageError, "option \"--batch\" must come first"},
         CommandCase{{"--format", "csv"}, Action::kUsageError, "option \"--format\" is for --batch"},
         CommandCase{{"--jobs=4", "f"}, Action::kUsageError, "option \"--jobs=4\" is for --batch"},
-        CommandCase{{"--input", "csv"}, Action::kUsageError, "option \"--input\" is for --batch"}));
+        CommandCase{{"--input", "csv"}, Action::kUsageError, "option \"--input\" is for --batch"},
+        CommandCase{{"M", "book.csv"}, Action::kScreens, "M"},
+        CommandCase{{"--keep-going", "a.txt"},
+                    Action::kUsageError,
+                    "option \"--keep-going\" goes with tables (.csv)"},
+        CommandCase{{"book.csv", "--format", "csv"},
+                    Action::kUsageError,
+                    "option \"--format\" is for --batch"},
+        CommandCase{{"book.csv", "acme.txt"},
+                    Action::kUsageError,
+                    "\"acme.txt\" is not a table (a .csv file); the tables open together, and an "
+                    "analysis file opens alone"}));
 
 // "M" frames the title area only as the first argument; a file named M is ./M.
 TEST(CommandLineTest, AnalysisFileAfterAnOptionalM) {
@@ -67,6 +78,20 @@ TEST(CommandLineTest, AnalysisFileAfterAnOptionalM) {
         {{"acme.txt"}, "acme.txt"}, {{"./M"}, "./M"},      {{"M", "M"}, "M"},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_command_line(c.args).file, c.file);
+}
+
+// Tables open the market screen; the options of their reading go to batch
+// mode's reader as they were typed, a value and all.
+TEST(CommandLineTest, TablesWithTheOptionsOfTheirReading) {
+    const CommandLine line = parse_command_line(
+        {"m", "--separator", ";", "a.csv", "--keep-going", "B.CSV", "--decimal=,", "M.csv"});
+    EXPECT_EQ(line.action, Action::kScreens);
+    EXPECT_EQ(line.tail, "m");
+    EXPECT_FALSE(line.file);
+    EXPECT_EQ(line.tables, (std::vector<std::string>{"a.csv", "B.CSV", "M.csv"}));
+    EXPECT_EQ(line.table_options,
+              (std::vector<std::string>{"--separator", ";", "--keep-going", "--decimal=,"}));
+    EXPECT_TRUE(parse_command_line({"acme.txt"}).tables.empty());
 }
 
 TEST(CommandLineTest, BatchTakesEverythingAfterIt) {

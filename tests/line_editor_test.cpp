@@ -134,6 +134,19 @@ TEST_F(LineEditorTest, LineEditedOnRow25StaysThere) {
     EXPECT_EQ(con.cursor_row(), 24);
 }
 
+// A line kept to its row takes what fits there and leaves the rows below alone.
+TEST_F(LineEditorTest, LineKeptToItsRowStopsAtColumn80) {
+    con.locate(1, 1);
+    con.put_text("first");
+    con.locate(24, 71);
+    hc.keys.type_chars("0123456789abc");
+    hc.keys.type(keys::kEnter);
+    EXPECT_EQ(LineEditor(con, TextKind::kCodePage437, LineRoom::kOneRow).edit(), "0123456789");
+    EXPECT_EQ(hc.row(24, 71, 80), "0123456789");
+    EXPECT_EQ(hc.row(25), std::string(80, ' '));
+    EXPECT_EQ(hc.row(1, 1, 5), "first");
+}
+
 TEST_F(LineEditorTest, EmptyReplyAfterAPromptEndingAtColumn80BreaksOnce) {
     con.locate(5, 79);
     hc.keys.type(keys::kEnter);

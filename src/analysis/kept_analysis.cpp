@@ -30,12 +30,6 @@ bool names_a_table(std::string_view name) {
     return true;
 }
 
-InputError table_refusal() {
-    return InputError(0,
-                      "a table of analyses; merivs FILE opens one analysis file, and tables are "
-                      "for merivs --batch");
-}
-
 ReportTitles screen_titles(const ReportTitles& kept) {
     ReportTitles shown;
     for (const TitleField& field : kTitleFields)

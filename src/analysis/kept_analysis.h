@@ -44,11 +44,9 @@ bool holds_no_analysis(std::string_view text);
 // refuses it, the file's calculation overflowing included.
 AnalysisFile read_kept_analysis(std::string_view text);
 
-// Whether `name` is a table's (it ends in .csv, any case), which batch
-// mode reads and the screens do not.
+// Whether `name` is a table's (it ends in .csv, any case), which the
+// market screen opens, not the main menu.
 bool names_a_table(std::string_view name);
-// Why a table cannot be opened by the screens.
-InputError table_refusal();
 
 // The name an analysis is offered for download under: its company name
 // (UTF-8) made safe for any file system, letters and digits of ASCII kept,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "reports/chart_scale.h"
+#include "reports/distribution_summary.h"
 #include "reports/growth_distribution.h"
 #include "reports/svg_document.h"
 #include "reports/what_if_pictures.h"
@@ -18,45 +19,26 @@ constexpr double kPlotTop = 110;
 constexpr double kPlotHeight = 260;
 constexpr int kBars = 60;
 
-std::string grouped(std::uint64_t count) {
-    std::string digits = std::to_string(count);
-    for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
 }  // namespace
 
 std::string distribution_picture(const GrowthDistribution& distribution, std::string_view title) {
     SvgDocument svg(kWidth, title);
     svg.text(24, 32, title, SvgAnchor::kStart, 20, true);
-    const std::uint64_t count = distribution.count();
-    std::string counted = grouped(count) + (count == 1 ? " growth rate" : " growth rates");
-    if (distribution.failures() != 0)
-        counted +=
-            "; " + grouped(distribution.failures()) + " without one (refused or overflowing)";
-    svg.text(24, 56, counted, SvgAnchor::kStart, 13);
-    if (count == 0) return svg.finish(80);
+    const DistributionSummary summary = summarize_distribution(distribution);
+    svg.text(24, 56, summary.counted, SvgAnchor::kStart, 13);
+    if (distribution.count() == 0) return svg.finish(80);
 
     const double median = distribution.quantile(0.5);
     const double lower_quartile = distribution.quantile(0.25);
     const double upper_quartile = distribution.quantile(0.75);
     svg.text(24, 78,
-             "median " + chart_figure(median) + ", quartiles " + chart_figure(lower_quartile) +
-                 " and " + chart_figure(upper_quartile) + "; smallest " +
-                 chart_figure(distribution.smallest()) + ", largest " +
-                 chart_figure(distribution.largest()),
+             "median " + summary.median + ", quartiles " + summary.lower_quartile + " and " +
+                 summary.upper_quartile + "; smallest " + summary.smallest + ", largest " +
+                 summary.largest,
              SvgAnchor::kStart, 13);
 
-    // The bars reach three times the spread of the quartiles beyond them,
-    // so that a few wild figures do not squeeze the rest into one bar;
-    // those further out are counted apart.
-    const double spread = upper_quartile - lower_quartile;
-    double low = std::max<double>(distribution.smallest(), lower_quartile - 3 * spread);
-    double high = std::min<double>(distribution.largest(), upper_quartile + 3 * spread);
-    if (high <= low) {
-        low = distribution.smallest();
-        high = distribution.largest();
-    }
+    const double low = summary.bars_low;
+    const double high = summary.bars_high;
     const ChartScale scale = round_scale(low, high, kLeft, kRight, 8);
     const double width = (scale.high - scale.low) / kBars;
     std::vector<std::uint64_t> bars(kBars, 0);
@@ -79,7 +61,8 @@ std::string distribution_picture(const GrowthDistribution& distribution, std::st
     for (const double tick : counts.ticks()) {
         const double y = counts.at(tick);
         svg.line(kLeft - 4, y, kLeft, y);
-        svg.text(kLeft - 8, y + 4, grouped(static_cast<std::uint64_t>(tick)), SvgAnchor::kEnd, 11);
+        svg.text(kLeft - 8, y + 4, grouped_count(static_cast<std::uint64_t>(tick)), SvgAnchor::kEnd,
+                 11);
     }
     const double bottom = kPlotTop + kPlotHeight;
     svg.line(kLeft, kPlotTop, kLeft, bottom);
@@ -110,8 +93,8 @@ std::string distribution_picture(const GrowthDistribution& distribution, std::st
     double y = bottom + 58;
     if (below != 0 || above != 0) {
         svg.text(24, y,
-                 grouped(below) + " below " + chart_figure(scale.low) + " and " + grouped(above) +
-                     " above " + chart_figure(scale.high) + " are not drawn",
+                 grouped_count(below) + " below " + chart_figure(scale.low) + " and " +
+                     grouped_count(above) + " above " + chart_figure(scale.high) + " are not drawn",
                  SvgAnchor::kStart, 11);
         y += 18;
     }

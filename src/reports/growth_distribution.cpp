@@ -39,6 +39,14 @@ double bin_middle(std::size_t bin) {
 
 GrowthDistribution::GrowthDistribution() : counts_(std::size_t{1} << kBinBits, 0) {}
 
+void GrowthDistribution::clear() {
+    std::fill(counts_.begin(), counts_.end(), 0);
+    count_ = 0;
+    failures_ = 0;
+    smallest_ = 0.0f;
+    largest_ = 0.0f;
+}
+
 void GrowthDistribution::add(float growth) {
     ++counts_[order_key(growth) >> kFloatsPerBinBits];
     if (count_ == 0 || growth < smallest_) smallest_ = growth;

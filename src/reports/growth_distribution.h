@@ -19,6 +19,8 @@ class GrowthDistribution {
     void add(float growth);
     // An analysis with no growth rate (refused, or overflowing).
     void add_failure() { ++failures_; }
+    // Empty again, keeping its room.
+    void clear();
 
     std::uint64_t count() const { return count_; }
     std::uint64_t failures() const { return failures_; }

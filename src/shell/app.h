@@ -6,6 +6,7 @@
 #include "analysis/analysis_data.h"
 #include "analysis/kept_analysis.h"
 #include "analysis/report_titles.h"
+#include "shell/market_table.h"
 #include "shell/menu.h"
 #include "toolkit/user_colors.h"
 
@@ -33,6 +34,12 @@ struct App {
     // screen in front of it: only then may the record change from outside
     // the screens (the browser edition's Explore panel).
     bool waiting_at_main_menu = false;
+    // The analyses of the tables named on the command line: the run starts
+    // at the market screen instead of the main menu.
+    std::optional<MarketTable> market;
+    // While a row of the market is open at the main menu: `kept` is that
+    // row's analysis, written to no file, and ESC goes back to the market.
+    bool market_row_open = false;
 };
 
 }  // namespace merivs

@@ -25,17 +25,20 @@ namespace {
 EntryOutcome enter_figures(App& app) {
     if (!app.kept) return enter_data(app.console, app.data, app.colors);
     const EntryOutcome outcome = enter_data(app.console, app.data, app.colors, app.kept->typed);
-    if (outcome == EntryOutcome::kConfirmed) save_analysis(app);
+    if (outcome == EntryOutcome::kConfirmed && !app.market_row_open) save_analysis(app);
     return outcome;
 }
 
 // The files a disk report must not replace: the colours', the analysis
-// file and each information page the menu shows, with any file that would
-// stand for a page.
+// file or the market's tables, and each information page the menu shows,
+// with any file that would stand for a page.
 std::vector<OwnFile> own_files(App& app) {
     constexpr std::string_view kPage = "an information page";
     std::vector<OwnFile> files{{app.settings_path, "the settings file"}};
-    if (app.kept) files.push_back({app.kept->path, "the analysis file"});
+    if (app.kept && !app.market_row_open) files.push_back({app.kept->path, "the analysis file"});
+    if (app.market)
+        for (const std::string& table : app.market->sources())
+            files.push_back({table, "a table the market screen shows"});
     for (const menu::Entry& entry : menu::kEntries) {
         if (entry.action != menu::Action::kViewFile) continue;
         files.push_back({std::string(entry.file_name), std::string(kPage), true});
@@ -76,7 +79,7 @@ MenuOutcome run_menu_entry(App& app) {
             // The file's titles are edited as it has them; the screens show them.
             ask_titles(app.console, app.kept->titles, app.colors, TitleReplies::kCurrent);
             app.titles = screen_titles(app.kept->titles);
-            save_analysis(app);
+            if (!app.market_row_open) save_analysis(app);
             choose_report(app.console, app.data, app.titles, app.colors, own);
             return MenuOutcome::stay();
         }
@@ -85,9 +88,14 @@ MenuOutcome run_menu_entry(App& app) {
 }
 
 MenuOutcome leave_program(App& app) {
-    if (!app.kept || !has_unsaved_change(*app.kept)) return MenuOutcome::leave();
+    if (!app.kept || app.market_row_open || !has_unsaved_change(*app.kept))
+        return MenuOutcome::leave();
     if (leave_unsaved(app.console, app.colors, app.kept->path)) return MenuOutcome::leave_unsaved();
     return MenuOutcome::stay();
+}
+
+MenuOutcome back_to_market(App& app) {
+    return app.market_row_open ? MenuOutcome::leave() : MenuOutcome::stay();
 }
 
 }  // namespace merivs

@@ -32,4 +32,7 @@ MenuOutcome run_menu_entry(App& app);
 // lacks a change the user is asked first, and may stay.
 MenuOutcome leave_program(App& app);
 
+// ESC: back to the market screen from a row opened there; elsewhere nothing.
+MenuOutcome back_to_market(App& app);
+
 }  // namespace merivs

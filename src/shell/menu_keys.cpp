@@ -37,13 +37,14 @@ MenuOutcome reset_colors(App& app) {
 const std::string kResetKey = "R";
 const std::string kExitKey = "X";
 
-const std::array<MenuKey, 5> kMenuKeys{{
+const std::array<MenuKey, 6> kMenuKeys{{
     {keys::kUp, bar_up, false},
     {keys::kDown, bar_down, false},
     {keys::kEnter, run_menu_entry, true},
     {kResetKey, reset_colors, true},
     // Leaving may ask first, over the main screen.
     {kExitKey, leave_program, true},
+    {keys::kEscape, back_to_market, false},
 }};
 
 }  // namespace

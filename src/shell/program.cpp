@@ -8,6 +8,7 @@
 #include "shell/colors.h"
 #include "shell/failure_screen.h"
 #include "shell/main_screen.h"
+#include "shell/market_screen.h"
 #include "shell/menu.h"
 #include "shell/menu_actions.h"
 #include "shell/menu_keys.h"
@@ -34,11 +35,9 @@ void move_bar(App& app, int row) {
     set_bar(app, kHighlightBar);
 }
 
-void start_up(App& app) {
-    init_analysis_data(app.data);
-    load_colors(app.console, app.colors, app.settings_path);
+// A kept analysis comes back as a confirmed entry leaves it: a report is one ENTER away.
+void take_up_kept(App& app) {
     app.menu_row = menu::kFirstRow;
-    // A kept analysis comes back as a confirmed entry leaves it: a report is one ENTER away.
     if (app.kept && app.kept->typed) {
         AnalysisData computed = *app.kept->typed;
         if (compute_growth(computed) == GrowthOutcome::kComputed) {
@@ -46,7 +45,13 @@ void start_up(App& app) {
             app.menu_row = menu::kPrintReportRow;
         }
     }
-    redraw(app);
+}
+
+void start_up(App& app) {
+    init_analysis_data(app.data);
+    load_colors(app.console, app.colors, app.settings_path);
+    take_up_kept(app);
+    if (!app.market) redraw(app);
 }
 
 // The menu until the user leaves; the exit status to leave with.
@@ -69,6 +74,29 @@ int main_loop(App& app) {
     }
 }
 
+// One row of the market at the main menu, as an analysis file of its
+// figures would be, until the user leaves it; what was changed stays with the row.
+void open_market_row(App& app, std::size_t row) {
+    MarketTable& table = *app.market;
+    app.kept = KeptAnalysis{{}, table.inputs(row), table.titles(row), {}, std::nullopt};
+    app.titles = screen_titles(app.kept->titles);
+    app.market_row_open = true;
+    take_up_kept(app);
+    redraw(app);
+    main_loop(app);
+    table.replace(row, *app.kept->typed, app.kept->titles);
+    app.market_row_open = false;
+    app.kept.reset();
+    init_analysis_data(app.data);
+    app.titles = {};
+}
+
+int market_loop(App& app) {
+    run_market_screen(app.console, app.colors, *app.market,
+                      [&app](std::size_t row) { open_market_row(app, row); });
+    return exit_status::kDone;
+}
+
 void exit_sequence(Console& console) {
     console.set_color(0, 0);
     console.request_text_mode();
@@ -80,7 +108,7 @@ void exit_sequence(Console& console) {
 int run_program(App& app) {
     try {
         start_up(app);
-        const int status = main_loop(app);
+        const int status = app.market ? market_loop(app) : main_loop(app);
         exit_sequence(app.console);
         return status;
     } catch (const Failure& failure) {

@@ -64,7 +64,7 @@ CursorPosition LineEditor::position(std::size_t index) const {
 
 std::size_t LineEditor::capacity() const {
     // On row 25, which never scrolls, the line cannot wrap.
-    if (start_.row == Screen::kRows)
+    if (start_.row == Screen::kRows || room_ == LineRoom::kOneRow)
         return static_cast<std::size_t>(std::max(0, Screen::kCols - start_.col + 1));
     return static_cast<std::size_t>(kMaxLength);
 }

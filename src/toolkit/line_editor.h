@@ -14,6 +14,12 @@ enum class TextKind {
     kUtf8,         // Unicode characters, as files and file names hold them
 };
 
+// Where a line may go as it grows.
+enum class LineRoom {
+    kWrapping,  // on to the next rows, up to LineEditor::kMaxLength characters
+    kOneRow,    // to the end of its row, which leaves the rows below as they are
+};
+
 // The line a user types on the console, edited where the cursor stands: up
 // to 255 characters that wrap at column 80, the rows above scrolling away as
 // it grows near the bottom (on row 25, which never scrolls, it cannot
@@ -35,8 +41,9 @@ class LineEditor {
   public:
     static constexpr int kMaxLength = 255;
 
-    explicit LineEditor(Console& console, TextKind kind = TextKind::kCodePage437)
-        : console_(console), kind_(kind) {}
+    explicit LineEditor(Console& console, TextKind kind = TextKind::kCodePage437,
+                        LineRoom room = LineRoom::kWrapping)
+        : console_(console), kind_(kind), room_(room) {}
 
     // The line exactly as typed, starting from `offered`, both of the editor's kind.
     std::string edit(std::string_view offered = {});
@@ -50,6 +57,7 @@ class LineEditor {
 
     Console& console_;
     TextKind kind_;
+    LineRoom room_;
     CursorPosition start_{1, 1};
     // The characters: code page 437 bytes, or Unicode code points.
     std::u32string text_;

@@ -235,7 +235,7 @@ class KeptAnalysisTest(unittest.TestCase):
         for name, data, message in [
                 ("bad.txt", EXAMPLE.replace(b"ebit = 150", b"ebit = 1,5"),
                  'bad.txt:11: ebit: "1,5" has a comma'),
-                ("book.csv", b"", "book.csv: a table of analyses"),
+                ("book.csv", b"", "book.csv:1: no header row"),
                 ("folder", None, "folder: cannot read: Is a directory")]:
             def make(folder, name=name, data=data):
                 if data is None:

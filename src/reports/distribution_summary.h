@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace merivs {
+
+class GrowthDistribution;
+
+// What the picture of a distribution of growth rates says of it in words,
+// and the range its bars cover.
+struct DistributionSummary {
+    // "1,234 growth rates", and "; 5 without one (refused or overflowing)" where some have none.
+    std::string counted;
+    // The figures below are empty when there is no growth rate.
+    std::string median;
+    std::string lower_quartile;
+    std::string upper_quartile;
+    std::string smallest;
+    std::string largest;
+    // The bars reach three times the spread of the quartiles beyond them,
+    // so that a few wild figures do not squeeze the rest into one bar.
+    double bars_low = 0;
+    double bars_high = 0;
+};
+
+DistributionSummary summarize_distribution(const GrowthDistribution& distribution);
+
+// A count with its thousands grouped by commas: "1,234".
+std::string grouped_count(unsigned long long count);
+
+}  // namespace merivs
