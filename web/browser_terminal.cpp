@@ -8,11 +8,16 @@
 
 #include "toolkit/cp437.h"
 #include "toolkit/keys.h"
+#include "toolkit/vga_palette.h"
 
 // The page object is handed to the module as `merivsPage` (see page/merivs-page.js).
 
 EM_JS(void, merivs_page_set_glyphs, (const char32_t* glyphs),
       { Module.merivsPage.setGlyphs(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + 256)); });
+
+// Red, green and blue of each colour number 0..15, one byte each.
+EM_JS(void, merivs_page_set_palette, (const std::uint8_t* rgb),
+      { Module.merivsPage.setPalette(HEAPU8.slice(rgb, rgb + 16 * 3)); });
 
 // `code` is the page key the key called `name` stands for; with `modified`
 // also while Ctrl, Alt or Meta is held.
@@ -101,6 +106,14 @@ BrowserTerminal::BrowserTerminal() {
     for (int code = 0; code < 256; ++code)
         glyphs[static_cast<std::size_t>(code)] = cp437::to_unicode(static_cast<std::uint8_t>(code));
     merivs_page_set_glyphs(glyphs.data());
+    std::array<std::uint8_t, kVgaPalette.size() * 3> palette{};
+    std::size_t at = 0;
+    for (const Rgb& colour : kVgaPalette) {
+        palette[at++] = colour.r;
+        palette[at++] = colour.g;
+        palette[at++] = colour.b;
+    }
+    merivs_page_set_palette(palette.data());
 }
 
 void BrowserTerminal::present(const Screen& screen, int row, int col, bool cursor_visible) {

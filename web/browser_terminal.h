@@ -15,7 +15,8 @@ namespace merivs {
 // on meanwhile and nothing spins.
 class BrowserTerminal : public Display, public KeySource {
   public:
-    // Gives the page the character each code page 437 byte shows.
+    // Gives the page the character each code page 437 byte shows and the
+    // colour each colour number shows.
     BrowserTerminal();
 
     void present(const Screen& screen, int row, int col, bool cursor_visible) override;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "toolkit/cp437.h"
+#include "toolkit/vga_palette.h"
 
 namespace merivs {
 
@@ -15,28 +16,6 @@ constexpr int kMaxRewrite = 8;
 
 // DOS colour order (blue before red) to ANSI order (red before blue).
 constexpr std::array<int, 8> kAnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-constexpr std::array<Rgb, 16> kVgaPalette = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
 
 // A cell as it looks: code 0 shows as a blank, backgrounds show modulo 8,
 // and a blank looks the same whatever its foreground (kept as 0).

@@ -53,6 +53,30 @@ describe('the browser edition', () => {
     await page.close();
   });
 
+  it('paints the background of each blank cell in the VGA colour of its number', async () => {
+    // Backgrounds 0..7 as a VGA card shows them.
+    const VGA = ['000000', '0000aa', '00aa00', '00aaaa', 'aa0000', 'aa00aa', 'aa5500', 'aaaaaa'];
+    const page = await browser.open();
+    const painted = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const [width, height] = [canvas.width / 80, canvas.height / 25];
+      const hex = (at) => Array.from(pixels.slice(at, at + 3), (byte) => byte.toString(16).padStart(2, '0')).join('');
+      // The top left pixel of every blank cell, by the cell's background.
+      const seen = {};
+      window.merivsScreen().forEach((row, r) => row.forEach(([code, , background], c) => {
+        if (code !== 32 && code !== 0) return;
+        (seen[background] ??= new Set()).add(hex((r * height * canvas.width + c * width) * 4));
+      }));
+      return Object.fromEntries(Object.entries(seen).map(([background, colours]) => [background, [...colours]]));
+    });
+    assert.ok(Object.keys(painted).length >= 2, `backgrounds ${Object.keys(painted)}`);
+    for (const [background, colours] of Object.entries(painted)) {
+      assert.deepEqual(colours, [VGA[background]], `background ${background}`);
+    }
+    await page.close();
+  });
+
   it('moves the menu bar and wraps at both ends', async () => {
     const steps = ['ArrowUp', 'snap', 'ArrowDown', 'snap', 'ArrowDown', 'ArrowDown', 'snap',
       ...Array(7).fill('ArrowDown'), 'snap'];

@@ -8,11 +8,6 @@
   const COLS = 80;
   const ROWS = 25;
   const CELLS = COLS * ROWS;
-  // The VGA palette, colour numbers 0..15.
-  const PALETTE = [
-    '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
-    '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
-  ];
   const FONT = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, "Liberation Mono", monospace';
   // A cell is 9 by 16 as on the VGA; the screen keeps that shape.
   const CELL_WIDTH = 9;
@@ -52,6 +47,8 @@
       this.context = canvas.getContext('2d', { alpha: false });
       this.cells = new Uint8Array(CELLS * 3);
       this.glyphs = new Array(256).fill(' ');
+      // The colour of each colour number 0..15, as the program gives them.
+      this.palette = new Array(16).fill('#000000');
       this.cursor = { row: 1, col: 1, visible: false };
       this.tick = 0;
       this.timer = 0;
@@ -62,6 +59,15 @@
 
     setGlyphs(codePoints) {
       this.glyphs = Array.from(codePoints, (cp) => String.fromCodePoint(cp));
+    }
+
+    // Red, green and blue of each colour number, a byte each.
+    setPalette(rgb) {
+      const hex = (byte) => byte.toString(16).padStart(2, '0');
+      this.palette = Array.from({ length: rgb.length / 3 },
+        (_, i) => `#${hex(rgb[i * 3])}${hex(rgb[i * 3 + 1])}${hex(rgb[i * 3 + 2])}`);
+      this.patterns.clear();
+      this.drawAll();
     }
 
     // Whole device pixels per cell, as large as the stage allows and never
@@ -180,14 +186,14 @@
       const h = this.cellHeight;
       const x = (i % COLS) * w;
       const y = Math.floor(i / COLS) * h;
-      ctx.fillStyle = PALETTE[bg];
+      ctx.fillStyle = this.palette[bg];
       ctx.fillRect(x, y, w, h);
-      const color = PALETTE[fg % 16];
+      const color = this.palette[fg % 16];
       const blinkedOff = fg >= 16 && this.tick % 4 >= 2;
       if (!blinkedOff) {
-        if (isBox(code)) this.drawBox(BOX_ARMS[code - 179], x, y, color, PALETTE[bg]);
+        if (isBox(code)) this.drawBox(BOX_ARMS[code - 179], x, y, color, this.palette[bg]);
         else if (isBlock(code)) this.drawBlock(code, x, y, color);
-        else if (isShade(code)) this.drawShade(code, x, y, color, PALETTE[bg]);
+        else if (isShade(code)) this.drawShade(code, x, y, color, this.palette[bg]);
         else this.drawText(this.glyphs[code], x, y, color);
       }
       const cursor = this.cursor;
@@ -468,6 +474,10 @@
   const page = {
     setGlyphs(codePoints) {
       view.setGlyphs(codePoints);
+    },
+
+    setPalette(rgb) {
+      view.setPalette(rgb);
     },
 
     // The main menu's rows top to bottom, their labels, the labels' column,
