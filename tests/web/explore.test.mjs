@@ -33,11 +33,14 @@ function editedFile(folder) {
   return path;
 }
 
+// Opens the file, and then Explore, which never opens by itself.
 async function openFile(page, path) {
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#analysis-open')]);
   await chooser.accept([path]);
-  await page.waitForFunction(() => !document.getElementById('explore').hidden &&
+  await page.waitForFunction(() => !document.getElementById('explore-toggle').hidden &&
     window.merivsWaiting(), { timeout: 15000 });
+  assert.equal(await page.$eval('#explore', (sheet) => sheet.hidden), true, 'Explore opened by itself');
+  await page.click('#explore-toggle');
 }
 
 // Replaces a field's text as a visitor would: select all, type.
@@ -112,6 +115,13 @@ describe('the Explore panel', () => {
     assert.deepEqual(await shown(), [true, true]);
     await openFile(page, example);
     assert.deepEqual(await shown(), [false, false]);
+    // Closed, it stays closed when the program keeps another entry (Debt A 150).
+    await page.click('#explore-toggle');
+    await backToScreen(page);
+    await play(page, ['ArrowUp', 'Enter', 'Enter', 'Enter', 'text:150', ...Array(12).fill('Enter'),
+      'text:y', 'Enter']);
+    await page.waitForFunction(() => document.getElementById('explore-debt_A').value === '150');
+    assert.deepEqual(await shown(), [true, false]);
     await backToScreen(page);
     await play(page, ['x']);
     assert.deepEqual(await shown(), [true, true]);
@@ -180,18 +190,20 @@ describe('the Explore panel', () => {
     await page.close();
   });
 
-  it('sits below the screen on a phone, within its width', async () => {
+  it('opens on a phone as a sheet over the screen, within its width', async () => {
     const page = await browser.open('', { width: 390, height: 844, deviceScaleFactor: 2,
       isMobile: true, hasTouch: true });
+    const stage = () => page.$eval('#stage', (box) => box.getBoundingClientRect().toJSON());
+    const before = await stage();
     await openFile(page, example);
     await typeInto(page, '#explore-equity', '1500');
     await calculated(page);
-    const [scrollWidth, width, panelTop, screenBottom] = await page.evaluate(() => [
+    const [scrollWidth, width, sheet] = await page.evaluate(() => [
       document.documentElement.scrollWidth, window.innerWidth,
-      document.getElementById('explore').getBoundingClientRect().top,
-      document.getElementById('stage').getBoundingClientRect().bottom]);
+      document.getElementById('explore').getBoundingClientRect().toJSON()]);
     assert.ok(scrollWidth <= width, `no sideways scroll: ${scrollWidth} > ${width}`);
-    assert.ok(panelTop >= screenBottom, 'the panel is below the screen');
+    assert.deepEqual(await stage(), before, 'the screen keeps its room');
+    assert.deepEqual([sheet.top, sheet.bottom], [before.top, before.bottom], 'the sheet over the screen');
     const widest = await page.$$eval('#explore *', (nodes) =>
       Math.max(...nodes.map((node) => node.getBoundingClientRect().right)));
     assert.ok(widest <= width, `the panel's contents fit: ${widest}`);

@@ -16,9 +16,6 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
   const useButton = element('explore-use');
   const useNote = element('explore-use-note');
   const NOT_AT_MENU = 'Only at the main menu: leave the screen the program shows first.';
-  // Where the panel opens by itself: beside a screen with room for both, or
-  // below it on a window taller than wide; elsewhere the Explore button opens it.
-  const roomy = window.matchMedia('(min-width: 60rem), (max-aspect-ratio: 9/5)');
   let names = [];
   let pending = false;
   // The record the fields started from: saving the same figures again (with
@@ -80,9 +77,9 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
   function show(shown) {
     panel.hidden = !shown;
     toggle.setAttribute('aria-pressed', String(shown));
-    document.body.classList.toggle('exploring', shown);
   }
   toggle.addEventListener('click', () => show(panel.hidden));
+  element('explore-close').addEventListener('click', () => show(false));
   target.addEventListener('input', typed);
   useButton.addEventListener('click', () => {
     useNote.textContent = '';
@@ -103,7 +100,6 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
         show(false);
         return;
       }
-      const first = names.length === 0;
       names = record.inputs.map((input) => input.name);
       fields.replaceChildren(...record.inputs.map((input) => {
         const label = document.createElement('label');
@@ -123,7 +119,6 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
         label.append(caption, box, refusal);
         return label;
       }));
-      if (first) show(roomy.matches);
       recalculate();
     },
 

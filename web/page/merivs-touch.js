@@ -193,39 +193,78 @@ function merivsTouch({ view, columns, rows, sendKey, sendCharacter }) {
     if (view.cursor.visible) startTyping();
   });
 
-  // Panning: when the screen is larger than its stage, the stage scrolls
-  // (by a finger as well) and follows the cursor wherever it moves out of sight.
-  let followed = { row: 0, col: 0 };
+  // Panning: when the screen is larger than its stage, the stage scrolls (by
+  // a finger as well). It follows the work: at the main menu it comes back to
+  // the menu; elsewhere it keeps the panel the cursor stands in, whole where
+  // it fits and else its right part, where figures and replies stand, as far
+  // as the cursor stays in sight; and rows above and below the cursor.
+  const isBoxCode = (code) => code >= 179 && code <= 218;
+  const ROWS_AROUND_CURSOR = 3;
+  const COLUMNS_BESIDE_CURSOR = 2;
+
+  // The columns of the frame around `col` on `row`, or none.
+  function frameAround(row, col) {
+    const code = (c) => view.cells[((row - 1) * columns + c - 1) * 3];
+    let left = Math.min(col, columns) - 1;
+    while (left >= 1 && !isBoxCode(code(left))) left -= 1;
+    let right = Math.min(col, columns);
+    while (right <= columns && !isBoxCode(code(right))) right += 1;
+    return left >= 1 && right <= columns ? { left, right } : null;
+  }
+
+  // The scroll that shows `want` (first..last, 1-based cells of `size` px
+  // each) on `room` px, moving from `now` as little as may be; where `want` is
+  // wider than that, its end, so far as `must` (a part of it) stays shown.
+  function scrollFor(now, room, size, want, must) {
+    const [start, end] = [(want.first - 1) * size, want.last * size];
+    if (end - start <= room) return Math.min(Math.max(now, end - room), start);
+    return Math.min(end - room, (must.first - 1) * size);
+  }
+
+  let followed = '';
   function follow(force) {
-    const { row, col } = view.cursor;
-    if (!force && row === followed.row && col === followed.col) return;
-    followed = { row, col };
+    const { row, col, visible } = view.cursor;
+    const menuRow = menuBarRow();
+    const state = `${menuRow} ${row} ${col} ${visible}`;
+    if (!force && state === followed) return;
+    followed = state;
     const box = view.canvas.parentElement;
     const width = view.canvas.offsetWidth / columns;
     const height = view.canvas.offsetHeight / rows;
     // The cursor's cell; one waiting past the last column stands on it.
-    const cellX = (Math.min(Math.max(col, 1), columns) - 1) * width;
-    const cellY = (Math.min(Math.max(row, 1), rows) - 1) * height;
-    const [x, y] = [box.offsetLeft + cellX, box.offsetTop + cellY];
-    // Two cells of room beside the cursor, one row above and below it.
-    const [marginX, marginY] = [2 * width, height];
-    let left = stage.scrollLeft;
-    let top = stage.scrollTop;
-    if (x - marginX < left) left = x - marginX;
-    else if (x + width + marginX > left + stage.clientWidth) {
-      left = x + width + marginX - stage.clientWidth;
-    }
-    if (y - marginY < top) top = y - marginY;
-    else if (y + height + marginY > top + stage.clientHeight) {
-      top = y + height + marginY - stage.clientHeight;
-    }
-    if (left !== stage.scrollLeft || top !== stage.scrollTop) {
-      stage.scrollTo({ left, top, behavior: 'smooth' });
-    }
-    typing.style.left = `${cellX}px`;
-    typing.style.top = `${cellY}px`;
+    const cursorCol = Math.min(Math.max(col, 1), columns);
+    const cursorRow = Math.min(Math.max(row, 1), rows);
+    typing.style.left = `${(cursorCol - 1) * width}px`;
+    typing.style.top = `${(cursorRow - 1) * height}px`;
     typing.style.width = `${width}px`;
     typing.style.height = `${height}px`;
+    let across;
+    let down;
+    if (menuRow) {
+      const menuColumns = { first: 1, last: menu.bar.left + menu.bar.span + 1 };
+      const menuRows = { first: 1, last: menu.rows[menu.rows.length - 1] + 1 };
+      across = [menuColumns, menuColumns];
+      down = [menuRows, { first: menuRow, last: menuRow }];
+    } else if (visible) {
+      const beside = {
+        first: Math.max(1, cursorCol - COLUMNS_BESIDE_CURSOR),
+        last: Math.min(columns, cursorCol + COLUMNS_BESIDE_CURSOR),
+      };
+      const frame = frameAround(cursorRow, cursorCol);
+      across = [frame ? { first: frame.left, last: frame.right } : beside, beside];
+      const around = {
+        first: Math.max(1, cursorRow - ROWS_AROUND_CURSOR),
+        last: Math.min(rows, cursorRow + ROWS_AROUND_CURSOR),
+      };
+      down = [around, around];
+    } else {
+      return;
+    }
+    const left = box.offsetLeft + scrollFor(stage.scrollLeft - box.offsetLeft, stage.clientWidth, width, ...across);
+    const top = box.offsetTop + scrollFor(stage.scrollTop - box.offsetTop, stage.clientHeight, height, ...down);
+    if (Math.round(left) !== stage.scrollLeft || Math.round(top) !== stage.scrollTop) {
+      stage.scrollTo({ left, top, behavior: 'smooth' });
+    }
   }
 
   // The hint to turn a phone held upright, while the screen is panned.
