@@ -159,6 +159,64 @@ describe('the browser edition by touch', () => {
       await page.close();
     });
 
+  describe('the view on a phone held upright follows the work', () => {
+    // The screen's columns and rows the stage shows whole, once it has settled.
+    async function inView(page) {
+      await settled(page);
+      return page.evaluate(() => {
+        const stage = document.getElementById('stage');
+        const canvas = document.getElementById('screen');
+        const [width, height] = [canvas.offsetWidth / 80, canvas.offsetHeight / 25];
+        const x = stage.scrollLeft - canvas.parentElement.offsetLeft;
+        const y = stage.scrollTop - canvas.parentElement.offsetTop;
+        const span = (from, room, size, count) => [Math.max(1, Math.ceil(from / size - 0.01) + 1),
+          Math.min(count, Math.floor((from + room) / size + 0.01))];
+        return {
+          columns: span(x, stage.clientWidth, width, 80),
+          rows: span(y, stage.clientHeight, height, 25),
+        };
+      });
+    }
+    const cursorColumn = (page) => page.evaluate(() => {
+      const typing = document.getElementById('typing');
+      return Math.round(typing.offsetLeft / typing.offsetWidth) + 1;
+    });
+    function assertShown(shown, [firstColumn, lastColumn], what) {
+      assert.ok(shown.columns[0] <= firstColumn && shown.columns[1] >= lastColumn,
+        `${what}: columns ${firstColumn}..${lastColumn} not all within ${shown.columns.join('..')}`);
+      assert.deepEqual(shown.rows, [1, 25], `${what}: all rows`);
+    }
+    // The main menu's box, bar and shadow.
+    const MENU_COLUMNS = [1, 20];
+    // The figures data entry lists, and the confirmation's panel.
+    const FIGURE_COLUMNS = [67, 76];
+    const CONFIRMATION_COLUMNS = [2, 38];
+
+    it('keeps the figures and the cursor in view, the question whole, and comes back to the menu',
+      async () => {
+        const page = await browser.open('', SIZES[0]);
+        await playByTouch(page, ENTER_DATA);
+        for (const figure of FIGURES) {
+          const cursor = await cursorColumn(page);
+          assertShown(await inView(page), [Math.min(cursor, FIGURE_COLUMNS[0]), FIGURE_COLUMNS[1]],
+            `the question before ${figure}, cursor at ${cursor}`);
+          await playByTouch(page, line(figure));
+        }
+        assertShown(await inView(page), CONFIRMATION_COLUMNS, 'the confirmation');
+        await page.screenshot({ path: join(artifacts, 'touch-390x844-confirmation.png') });
+        await playByTouch(page, line('y'));
+        assertShown(await inView(page), MENU_COLUMNS, 'the main menu after the entry');
+        assert.equal(await page.$eval('#explore', (sheet) => sheet.hidden), true, 'Explore opened by itself');
+
+        // A report on the screen, and back.
+        await playByTouch(page, ['Enter', ...TITLES.flatMap(line), 'text:s', 'End']);
+        await playByTouch(page, ['Escape']);
+        assertShown(await inView(page), MENU_COLUMNS, 'the main menu after the report');
+        await page.screenshot({ path: join(artifacts, 'touch-390x844-after-report.png') });
+        await page.close();
+      });
+  });
+
   describe('typing on the device\'s keyboard', () => {
     // Into the first title line of the report, which takes any text.
     async function atFirstTitle() {
