@@ -5,9 +5,12 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/headless.h"
 #include "toolkit/console.h"
+#include "toolkit/devices.h"
+#include "toolkit/read_field.h"
 
 namespace merivs {
 namespace {
@@ -29,6 +32,17 @@ TEST_F(ReadFigureTest, AsksAtTheCursorAndReturnsTheFigure) {
     EXPECT_EQ(hc.row(5, 10, 15), "? 12.5");
     EXPECT_EQ(console.cursor_row(), 6);
     EXPECT_EQ(console.cursor_col(), 1);
+}
+
+// A phone's page offers its keyboard for figures to a figure, and only to one.
+TEST_F(ReadFigureTest, TellsTheDisplayEachReplyIsAFigureAndATextReplyIsText) {
+    hc.keys.type_line("abc");
+    hc.keys.type_line("7");
+    hc.keys.type_line("Acme");
+    EXPECT_EQ(read_figure(console), 7.0f);
+    EXPECT_EQ(read_field(console, "Name"), "Acme");
+    EXPECT_EQ(hc.display.replies,
+              (std::vector<ReplyKind>{ReplyKind::kFigure, ReplyKind::kFigure, ReplyKind::kText}));
 }
 
 TEST_F(ReadFigureTest, RefusedReplyGetsRedoTwoRowsDownAndAsksBelow) {

@@ -37,6 +37,8 @@ EM_ASYNC_JS(int, merivs_page_wait_key, (), { return await Module.merivsPage.wait
 
 EM_JS(void, merivs_page_discard_keys, (), { Module.merivsPage.discardKeys(); });
 
+EM_JS(void, merivs_page_reply_asked, (int figure), { Module.merivsPage.replyAsked(figure != 0); });
+
 namespace merivs {
 
 namespace {
@@ -127,6 +129,10 @@ void BrowserTerminal::present(const Screen& screen, int row, int col, bool curso
         }
     }
     merivs_page_present(frame_.data(), row, col, cursor_visible ? 1 : 0);
+}
+
+void BrowserTerminal::reply_asked(ReplyKind kind) {
+    merivs_page_reply_asked(kind == ReplyKind::kFigure ? 1 : 0);
 }
 
 std::string BrowserTerminal::wait_key() {

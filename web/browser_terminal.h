@@ -20,6 +20,8 @@ class BrowserTerminal : public Display, public KeySource {
     BrowserTerminal();
 
     void present(const Screen& screen, int row, int col, bool cursor_visible) override;
+    // The page's typing box asks the device for its keyboard for figures, or for text.
+    void reply_asked(ReplyKind kind) override;
     std::string wait_key() override;
     std::string poll_key() override;
     void discard_pending() override;

@@ -76,6 +76,8 @@ class Console {
     void scroll_up();
     // The display shows the cursor only while this is on.
     void show_cursor(bool visible) { cursor_visible_ = visible; }
+    // Tells the display what the reply about to be typed at the cursor is.
+    void ask_reply(ReplyKind kind) { display_.reply_asked(kind); }
 
     PrinterStream& printer() { return printer_; }
     FileStore& files() { return files_; }

@@ -8,6 +8,9 @@
 
 namespace merivs {
 
+// What a reply being typed is: any text, or a figure.
+enum class ReplyKind { kText, kFigure };
+
 // Where the console's screen is shown. The terminal back end sends the
 // changes to the terminal; the headless one shows nothing.
 class Display {
@@ -15,6 +18,10 @@ class Display {
     virtual ~Display() = default;
     // Show `screen`; the cursor is drawn at row, col (1-based) only when `cursor_visible`.
     virtual void present(const Screen& screen, int row, int col, bool cursor_visible) = 0;
+    // A reply of `kind` is asked for at the cursor: a display with a keyboard
+    // of its own (a phone's) may offer the one for figures. A terminal has
+    // only the keyboard it has.
+    virtual void reply_asked(ReplyKind kind) { static_cast<void>(kind); }
 };
 
 // Where keys come from. A key text is one character, or a 0 byte followed

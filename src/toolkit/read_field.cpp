@@ -19,10 +19,11 @@ std::optional<std::string> apply_answer_rules(const std::string& line) {
 }
 
 std::string read_raw_line(Console& console, std::string_view prompt, std::string_view offered,
-                          TextKind kind) {
+                          TextKind kind, ReplyKind reply) {
     std::string text(prompt);
     text += "? ";
     console.put_text(text);
+    console.ask_reply(reply);
     std::string line = LineEditor(console, kind).edit(offered);
     console.line_break();
     return line;

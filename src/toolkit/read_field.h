@@ -5,15 +5,17 @@
 #include <string_view>
 
 #include "toolkit/console.h"
+#include "toolkit/devices.h"
 #include "toolkit/line_editor.h"
 
 namespace merivs {
 
 // The prompt and "? ", a line edited at the cursor (LineEditor) starting
 // from the `offered` text, then a line break. Returns the line exactly as
-// typed; the line and `offered` are of `kind`.
+// typed; the line and `offered` are of `kind`, the reply of `reply`.
 std::string read_raw_line(Console& console, std::string_view prompt, std::string_view offered = {},
-                          TextKind kind = TextKind::kCodePage437);
+                          TextKind kind = TextKind::kCodePage437,
+                          ReplyKind reply = ReplyKind::kText);
 
 // read_raw_line with the answer rules applied; a refused answer gets a line
 // break, "Redo from start", a line break, and the question again. A reply

@@ -9,7 +9,8 @@ namespace merivs {
 
 float read_figure(Console& console, std::string_view offered) {
     for (;;) {
-        const FigureReply reply = parse_figure_reply(read_raw_line(console, "", offered));
+        const FigureReply reply = parse_figure_reply(
+            read_raw_line(console, "", offered, TextKind::kCodePage437, ReplyKind::kFigure));
         if (reply.outcome == FigureReply::Outcome::kFigure) return reply.value;
         console.line_break();
         if (reply.outcome == FigureReply::Outcome::kTypeMismatch) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/fail_nth.h"
 #include "toolkit/console.h"
@@ -66,7 +67,9 @@ class HeadlessKeys : public KeySource {
 class HeadlessDisplay : public Display {
   public:
     void present(const Screen&, int, int, bool) override { ++presents; }
+    void reply_asked(ReplyKind kind) override { replies.push_back(kind); }
     int presents = 0;
+    std::vector<ReplyKind> replies;  // what each reply asked was, in order
 };
 
 // Keeps every finished print job; can be told to fail like a missing printer.

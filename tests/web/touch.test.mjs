@@ -241,6 +241,26 @@ describe('the browser edition by touch', () => {
       await page.close();
     });
 
+    it('offers the keyboard for figures while a figure is asked, and puts it away after the reply',
+      async () => {
+        const page = await browser.open('', SIZES[0]);
+        const typing = () => page.evaluate(() => ({
+          mode: document.getElementById('typing').inputMode,
+          focused: document.activeElement?.id === 'typing',
+        }));
+        await playByTouch(page, ENTER_DATA);
+        await typeByTouch(page, '');
+        assert.deepEqual(await typing(), { mode: 'decimal', focused: true }, 'the count of categories');
+        await playByTouch(page, FIGURES.flatMap(line));
+        assert.deepEqual(await typing(), { mode: 'text', focused: true }, 'the confirmation');
+        await playByTouch(page, line('y'));
+        assert.equal((await typing()).focused, false, 'the keyboard stays up at the main menu');
+        await playByTouch(page, ['Enter']);
+        await typeByTouch(page, '');
+        assert.deepEqual(await typing(), { mode: 'text', focused: true }, 'a title');
+        await page.close();
+      });
+
     it('sends a composed word once, as the input method commits it', async () => {
       const page = await atFirstTitle();
       await typeByTouch(page, '');

@@ -521,6 +521,11 @@
       keys.clear();
     },
 
+    // A reply is asked for at the cursor: a figure, or any text.
+    replyAsked(figure) {
+      touch.replyAsked(figure);
+    },
+
     // One print job: the listing on an 80-column page in the print dialog,
     // and its bytes as they are, CR LF and all, as a download.
     print(bytes) {

@@ -288,6 +288,12 @@ function merivsTouch({ view, columns, rows, sendKey, sendCharacter }) {
     },
     presented() {
       follow(false);
+      // No reply is being typed: the device's keyboard goes.
+      if (!view.cursor.visible && document.activeElement === typing) typing.blur();
+    },
+    // The device's keyboard for figures while a figure is asked, else for text.
+    replyAsked(figure) {
+      typing.inputMode = figure ? 'decimal' : 'text';
     },
     laidOut() {
       follow(true);
