@@ -118,6 +118,12 @@ describe('the layout', () => {
         assert.ok(bare.rowsShown >= 25, `${bare.rowsShown} rows shown`);
         assert.deepEqual(bare.scroll, [0, 0], 'the page itself scrolls');
         assertControlsPlaced(bare, 'without Explore');
+        if (size.hasTouch) {
+          const smallest = await page.$$eval('#tools button', (buttons) => Math.min(...buttons
+            .filter((button) => button.getClientRects().length > 0)
+            .map((button) => Math.min(button.offsetWidth, button.offsetHeight))));
+          assert.ok(smallest >= 44, `a toolbar button of ${smallest} px`);
+        }
         if (size.hasTouch && size.width > size.height) {
           assert.ok(bare.keyBar.left >= bare.stage.right, 'the key bar beside the screen');
         }
