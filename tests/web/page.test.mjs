@@ -184,6 +184,56 @@ describe('the browser edition', () => {
     await page.close();
   });
 
+  describe('the toolbar by keyboard', () => {
+    const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+    const ring = (page) => page.evaluate(() => {
+      const style = getComputedStyle(document.activeElement);
+      return style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2;
+    });
+    const screen = (page) => page.evaluate(() => window.merivsScreen());
+
+    it('moves with Tab, acts on Enter and Space, and sends the program nothing meanwhile', async () => {
+      const page = await browser.open();
+      const before = await screen(page);
+      await page.click('#analysis-save');
+      assert.equal(await focused(page), 'analysis-save');
+      assert.ok(await ring(page), 'no focus ring on the focused button');
+      await page.click('#analysis-notice-close');
+      await page.focus('#analysis-save');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.$eval('#analysis-notice', (notice) => notice.hidden), false,
+        'Enter on Save does what a click does');
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(page), 'analysis-new');
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(page), 'key-bar-toggle');
+      await page.keyboard.press('Space');
+      assert.equal(await page.$eval('#key-bar', (bar) => bar.hidden), false, 'Space on the toggle');
+      await page.keyboard.press('ArrowDown');
+      assert.deepEqual(await screen(page), before, 'a key reached the program');
+      await page.close();
+    });
+
+    it('gives the keys back to the program on Escape and on a click on the screen', async () => {
+      const page = await browser.open();
+      const expected = nativeRun(['ArrowDown', 'snap', 'ArrowDown', 'snap']).screens;
+      await page.focus('#key-bar-toggle');
+      await page.keyboard.press('Escape');
+      assert.equal(await focused(page), 'screen');
+      assert.ok(await ring(page), 'no focus ring on the screen');
+      await page.keyboard.press('ArrowDown');
+      await waitForKeyWait(page);
+      const screens = [await screen(page)];
+      await page.focus('#analysis-new');
+      await page.click('#screen');
+      await page.keyboard.press('ArrowDown');
+      await waitForKeyWait(page);
+      screens.push(await screen(page));
+      assertSameScreens(screens, expected);
+      await page.close();
+    });
+  });
+
   it('ends on X, says so, and starts again on the button', async () => {
     const page = await browser.open();
     await play(page, ['text:x']);

@@ -642,10 +642,21 @@
     });
   }
 
-  // Keys typed in the Explore panel's fields are the panel's, not the program's.
-  const forPanel = (event) => event.target instanceof Element && event.target.closest('#explore');
+  // Keys go to the program unless one of the page's own controls has the
+  // focus (a button, an Explore field): there Tab, Enter and Space are the
+  // browser's, and Escape gives the keys back to the program.
+  const screenCanvas = element('screen');
+  const forPage = (event) => event.target instanceof Element && event.target.id !== 'typing' &&
+    event.target.closest('button, input, select, textarea, a[href], #explore') !== null;
   window.addEventListener('keydown', (event) => {
-    if (document.body.dataset.state !== 'running' || forPanel(event)) return;
+    if (forPage(event)) {
+      if (event.key === 'Escape' && document.body.dataset.state === 'running') {
+        event.preventDefault();
+        screenCanvas.focus({ preventScroll: true });
+      }
+      return;
+    }
+    if (document.body.dataset.state !== 'running') return;
     const key = keyOf(event);
     if (key === null) return;
     event.preventDefault();
@@ -653,7 +664,7 @@
     touch.keyPressed();
   });
   window.addEventListener('paste', (event) => {
-    if (document.body.dataset.state !== 'running' || forPanel(event)) return;
+    if (document.body.dataset.state !== 'running' || forPage(event)) return;
     event.preventDefault();
     for (const key of keysOfText(event.clipboardData.getData('text'))) keys.push(key, event.timeStamp);
     touch.keyPressed();
