@@ -678,10 +678,12 @@
 
   // Open, Save and New: the program starts again on the analysis chosen (or
   // none); it reads and checks the file itself, and keeps it.
+  // The keys go to the program started again.
   function startAgain() {
     keys.abandon();
     view.stop();
     element('analysis-notice').hidden = true;
+    screenCanvas.focus({ preventScroll: true });
     start();
   }
   element('analysis-open').addEventListener('click', () => element('analysis-file').click());
