@@ -36,11 +36,12 @@ export function nativeRun(steps) {
   };
 }
 
-// A served page in a fresh browser profile; close() ends both.
-export async function openBrowser() {
-  need('the page (scripts/test-web builds it)', join(site, 'merivs.wasm'));
+// A served page (of `folder`, the built site without it) in a fresh browser
+// profile; close() ends both.
+export async function openBrowser({ folder = site } = {}) {
+  need('the page (scripts/test-web builds it)', join(folder, 'merivs.wasm'));
   need('Chromium', chromium);
-  const server = await serveFolder(site);
+  const server = await serveFolder(folder);
   const profile = mkdtempSync(join(tmpdir(), 'merivs-chromium-'));
   const downloads = join(profile, 'downloads');
   mkdirSync(downloads);

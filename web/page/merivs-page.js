@@ -726,5 +726,13 @@
   window.merivsWaiting = () => keys.waiter !== null;
   window.merivsTimings = timings;
 
+  // Kept for visits with no network, where the browser allows (served over
+  // HTTPS or from this computer).
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('merivs-worker.js').catch((error) => {
+      console.warn(`merivs: no offline copy: ${error}`);
+    });
+  }
+
   start();
 })();
