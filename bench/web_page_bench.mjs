@@ -1,9 +1,10 @@
 // The browser edition's targets, measured in headless Chromium on the page
 // served from localhost (build it first: scripts/test-web or the web preset):
-// the bytes a visit loads, navigation to the first complete frame, key
-// event to repainted cells, and the page's CPU while the menu sits idle.
+// the bytes a first visit transfers, navigation to the first complete frame,
+// key event to repainted cells, and the page's CPU while the menu sits idle.
 //   node bench/web_page_bench.mjs
-import { statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { openBrowser, site, waitForKeyWait } from '../tests/web/harness.mjs';
@@ -14,12 +15,38 @@ const percentile = (values, p) => {
 };
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-const files = ['index.html', 'merivs-page.js', 'merivs-touch.js', 'merivs-explore.js', 'merivs.css', 'merivs.js',
-  'merivs.wasm'];
-const sizes = files.map((name) => [name, statSync(join(site, name)).size]);
-const total = sizes.reduce((sum, [, size]) => sum + size, 0);
-console.log(`bytes: ${sizes.map(([name, size]) => `${name} ${size}`).join(', ')}; total ${total}` +
-  ` (${(total / 1048576).toFixed(2)} MiB)`);
+// The site's files as its service worker lists them, each as it is and as brotli sends it.
+const files = [...JSON.parse(/JSON\.parse\('(.*)'\)/
+  .exec(readFileSync(join(site, 'merivs-worker.js'), 'utf8'))[1]), 'merivs-worker.js'];
+const sizes = files.map((name) => [name, statSync(join(site, name)).size,
+  statSync(join(site, `${name}.br`)).size]);
+const sum = (column) => sizes.reduce((total, row) => total + row[column], 0);
+console.log(`files: ${sizes.map(([name, size, brotli]) => `${name} ${size} (${brotli})`).join(', ')};` +
+  ` total ${sum(1)} bytes, ${sum(2)} as brotli`);
+
+// A first visit in a new profile, until the program waits at its menu and
+// the service worker has kept the site: every byte its sockets received
+// (headers, the worker's own requests and all), from Chromium's network log.
+async function firstVisitBytes() {
+  const folder = mkdtempSync(join(tmpdir(), 'merivs-netlog-'));
+  const log = join(folder, 'netlog.json');
+  const browser = await openBrowser({ args: [`--log-net-log=${log}`] });
+  try {
+    const page = await browser.browser.newPage();
+    await page.goto(browser.url);
+    await waitForKeyWait(page);
+    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) &&
+      navigator.serviceWorker.controller !== null, { timeout: 15000 });
+  } finally {
+    await browser.close();
+  }
+  const netlog = JSON.parse(readFileSync(log, 'utf8'));
+  rmSync(folder, { recursive: true, force: true });
+  const received = netlog.constants.logEventTypes.SOCKET_BYTES_RECEIVED;
+  return netlog.events.filter((event) => event.type === received)
+    .reduce((total, event) => total + event.params.byte_count, 0);
+}
+console.log(`first visit, transferred: ${await firstVisitBytes()} bytes`);
 
 const browser = await openBrowser();
 try {

@@ -1,7 +1,10 @@
 // A small static file server for the browser edition's folder, bound to
 // the loopback address. `node web/static-server.mjs FOLDER` serves FOLDER on
 // the port PORT names (8080 without it) until it is stopped; the tests
-// import serveFolder instead.
+// import serveFolder instead. A file's brotli or gzip copy beside it (NAME.br,
+// NAME.gz, which the build writes) goes to a browser that takes it, and a
+// browser that has a file already is told so (ETag, 304).
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -20,18 +23,45 @@ const TYPES = {
   '.ico': 'image/x-icon',
 };
 
+// The encodings of the copies beside a file, best first.
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
+
+// Those of ENCODINGS an Accept-Encoding header takes (a q of 0 refuses one).
+function acceptedEncodings(header = '') {
+  const weights = new Map(header.split(',').map((part) => {
+    const [name, ...parameters] = part.split(';').map((text) => text.trim());
+    const weight = parameters.find((parameter) => parameter.startsWith('q='));
+    return [name.toLowerCase(), weight === undefined ? 1 : Number(weight.slice(2))];
+  }));
+  return ENCODINGS.filter(([name]) => (weights.get(name) ?? weights.get('*') ?? 0) > 0);
+}
+
+// The file's bytes in the best encoding the request takes, and that encoding
+// (none for the file as it is).
+async function representation(file, acceptEncoding) {
+  for (const [encoding, suffix] of acceptedEncodings(acceptEncoding)) {
+    try {
+      return { body: await readFile(file + suffix), encoding };
+    } catch {
+      // No copy in this encoding: the next one.
+    }
+  }
+  return { body: await readFile(file), encoding: null };
+}
+
 // Resolves with the listening server; its address() says the port
 // (0 picks a free one).
 export function serveFolder(folder, port = 0, host = '127.0.0.1') {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
-    const send = (status, body, type = 'text/plain; charset=utf-8') => {
+    const send = (status, body, type = 'text/plain; charset=utf-8', more = {}) => {
       response.writeHead(status, {
         'Content-Type': type,
         'Cache-Control': 'no-cache',
         'X-Content-Type-Options': 'nosniff',
+        ...more,
       });
-      response.end(request.method === 'HEAD' ? undefined : body);
+      response.end(request.method === 'HEAD' || status === 304 ? undefined : body);
     };
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       send(405, 'Method not allowed\n');
@@ -50,11 +80,19 @@ export function serveFolder(folder, port = 0, host = '127.0.0.1') {
       send(404, 'Not found\n');
       return;
     }
+    let found;
     try {
-      send(200, await readFile(file), TYPES[extname(file)] ?? 'application/octet-stream');
+      found = await representation(file, request.headers['accept-encoding']);
     } catch {
       send(404, 'Not found\n');
+      return;
     }
+    const tag = `"${createHash('sha256').update(found.body).digest('base64url').slice(0, 27)}"`;
+    const headers = { ETag: tag, Vary: 'Accept-Encoding' };
+    if (found.encoding) headers['Content-Encoding'] = found.encoding;
+    const known = (request.headers['if-none-match'] ?? '').split(',').map((text) => text.trim());
+    send(known.includes(tag) ? 304 : 200, found.body, TYPES[extname(file)] ?? 'application/octet-stream',
+      headers);
   });
   return new Promise((resolveServer, reject) => {
     server.once('error', reject);

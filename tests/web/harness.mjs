@@ -37,8 +37,8 @@ export function nativeRun(steps) {
 }
 
 // A served page (of `folder`, the built site without it) in a fresh browser
-// profile; close() ends both.
-export async function openBrowser({ folder = site } = {}) {
+// profile, Chromium given `args` as well; close() ends both.
+export async function openBrowser({ folder = site, args: more = [] } = {}) {
   need('the page (scripts/test-web builds it)', join(folder, 'merivs.wasm'));
   need('Chromium', chromium);
   const server = await serveFolder(folder);
@@ -54,6 +54,7 @@ export async function openBrowser({ folder = site } = {}) {
   ];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push(...more);
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
