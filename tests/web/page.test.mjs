@@ -195,6 +195,10 @@ describe('the browser edition', () => {
     it('moves with Tab, acts on Enter and Space, and sends the program nothing meanwhile', async () => {
       const page = await browser.open();
       const before = await screen(page);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      assert.equal(await focused(page), 'analysis-open', 'Shift+Tab from the screen');
       await page.click('#analysis-save');
       assert.equal(await focused(page), 'analysis-save');
       assert.ok(await ring(page), 'no focus ring on the focused button');

@@ -657,6 +657,13 @@
       return;
     }
     if (document.body.dataset.state !== 'running') return;
+    // Shift+Tab, which the terminal program never gets as Tab either, takes
+    // the focus from the screen to the buttons.
+    if (event.key === 'Tab' && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      [...element('tools').querySelectorAll('button')].find((button) => !button.hidden)?.focus();
+      return;
+    }
     const key = keyOf(event);
     if (key === null) return;
     event.preventDefault();
