@@ -154,5 +154,20 @@ TEST(FigureTable, EveryFigureIsACsvColumnAndAJsonMember) {
     }
 }
 
+// The browser's Explore panel names every figure by its label, the category's
+// letter in it: each has one of its own, and none is its name.
+TEST(FigureTable, EveryFigureHasALabelOfItsOwn) {
+    std::map<std::string, std::string_view> named;
+    const auto add = [&](std::string label, std::string_view name) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(label.empty());
+        EXPECT_EQ(label.find('_'), std::string::npos);
+        EXPECT_TRUE(named.emplace(label, name).second) << label << " also names " << named[label];
+    };
+    for (const ScalarField& field : kScalarFields) add(std::string(field.label), field.name);
+    for (const CategoryField& field : kCategoryFields)
+        add(category_words(field, *kData.categories().begin()), field.name);
+}
+
 }  // namespace
 }  // namespace merivs

@@ -39,9 +39,33 @@ namespace {
 // The panel's name for the target growth rate among the typed figures.
 constexpr std::string_view kTargetName = "target";
 
+std::string category_label(const CategoryField& field, char letter) {
+    std::string label = std::string(field.label) + ' ' + letter;
+    if (!field.label_after_letter.empty()) label += ' ' + std::string(field.label_after_letter);
+    return label;
+}
+
 std::string input_label(const WhatIfInput& input) {
     if (input.scalar) return std::string(input.scalar->label);
-    return std::string(input.category_field->label) + ' ' + category_letter(input.category);
+    return category_label(*input.category_field, category_letter(input.category));
+}
+
+// How the panel shows a figure of `unit`.
+std::string_view unit_name(FigureUnit unit) {
+    switch (unit) {
+        case FigureUnit::kAmount:
+            return "amount";
+        case FigureUnit::kRate:
+            return "rate";
+        case FigureUnit::kRatio:
+            break;
+    }
+    return "ratio";
+}
+
+// An input is an amount or a rate, as its role says.
+std::string_view input_unit(const WhatIfInput& input) {
+    return unit_name(unit_of(input.role(), FigureUnit::kRatio));
 }
 
 // The figures typed in the panel: "NAME=FIGURE" lines, each read as data
@@ -97,29 +121,27 @@ std::optional<AnalysisData> panel_figures(const App& app, TypedFigures& typed) {
 void write_results(JsonWriter& json, const AnalysisData& data) {
     json.key("results");
     json.begin_array();
-    const auto result = [&](std::string name, std::string label, float value) {
+    const auto result = [&](std::string name, std::string label, FigureUnit unit, float value) {
         json.begin_object();
         json.key("name");
         json.string(name);
         json.key("label");
         json.string(label);
+        json.key("unit");
+        json.string(unit_name(unit));
         json.key("value");
         json.number(value);
         json.end_object();
     };
     for (const ScalarField& field : kScalarFields)
         if (!field.input())
-            result(std::string(field.name),
-                   std::string(field.reported() ? field.label : field.name), data.*field.member);
+            result(std::string(field.name), std::string(field.label), field.unit(),
+                   data.*field.member);
     for (const Category category : data.categories()) {
         for (const CategoryField& field : kCategoryFields) {
             if (field.input()) continue;
-            const std::string letter(1, category.letter);
-            const std::string label = field.reported()
-                                          ? std::string(field.label) + ' ' + letter + ' ' +
-                                                std::string(field.label_after_letter)
-                                          : std::string(field.name) + ' ' + letter;
-            result(std::string(field.name) + '_' + letter, label,
+            result(std::string(field.name) + '_' + category.letter,
+                   category_label(field, category.letter), field.unit(),
                    (data.*field.table)[category.index()]);
         }
     }
@@ -134,6 +156,8 @@ void write_levers(JsonWriter& json, const AnalysisData& data, float target) {
         lever_members(json, data, lever);
         json.key("label");
         json.string(input_label(lever.input));
+        json.key("unit");
+        json.string(input_unit(lever.input));
         json.end_object();
     }
     json.end_array();

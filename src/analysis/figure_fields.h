@@ -15,40 +15,55 @@ namespace merivs {
 // rules for amounts or for rates, or a result of the calculation.
 enum class FigureRole { kAmount, kRate, kResult };
 
+// What a figure measures: money, a rate (a decimal fraction, 0.12 for 12 per
+// cent), or a ratio of two amounts.
+enum class FigureUnit { kAmount, kRate, kRatio };
+
+constexpr FigureUnit unit_of(FigureRole role, FigureUnit result_unit) {
+    if (role == FigureRole::kAmount) return FigureUnit::kAmount;
+    if (role == FigureRole::kRate) return FigureUnit::kRate;
+    return result_unit;
+}
+
 // The figures of an analysis as batch files and the data outputs name them,
-// in the order they are written (and a missing input reported), with what
-// the report shows of them. A figure the report shows carries its template
-// and its label: the words before it, and its place among the figure lines
-// of its page (inputs on page 1, results on page 2), counted from 1. A figure
-// without a label is not in the report.
+// in the order they are written (and a missing input reported), with their
+// label, the words the program shows before them, and what the report shows
+// of them. A figure the report shows carries its template and its place
+// among the figure lines of its page (inputs on page 1, results on page 2),
+// counted from 1; a figure without a template is not in the report. A
+// result says what it measures (an input, by its role).
 struct ScalarField {
     std::string_view name;
     float AnalysisData::*member;
     std::string_view picture;
     FigureRole role;
-    std::string_view label = {};
+    std::string_view label;
     int report_line = 0;
     // An input no company can have below 0, which data entry takes all the
     // same: a what-if figure below it is not feasible.
     bool not_below_zero = false;
+    FigureUnit result_unit = FigureUnit::kRatio;
 
     constexpr bool input() const { return role != FigureRole::kResult; }
-    constexpr bool reported() const { return !label.empty(); }
+    constexpr bool reported() const { return !picture.empty(); }
+    constexpr FigureUnit unit() const { return unit_of(role, result_unit); }
 };
 
-// A figure per debt category. The report writes the category's letter
-// between the label and the words after it ("Debt A to Equity Ratio").
+// A figure per debt category. Its label has the category's letter between
+// the words before it and the words after it ("Debt A to Equity Ratio").
 struct CategoryField {
     std::string_view name;
     std::vector<float> AnalysisData::*table;
     std::string_view picture;
     FigureRole role;
-    std::string_view label = {};
+    std::string_view label;
     std::string_view label_after_letter = {};
     bool not_below_zero = false;  // as ScalarField's
+    FigureUnit result_unit = FigureUnit::kRatio;
 
     constexpr bool input() const { return role != FigureRole::kResult; }
-    constexpr bool reported() const { return !label.empty(); }
+    constexpr bool reported() const { return !picture.empty(); }
+    constexpr FigureUnit unit() const { return unit_of(role, result_unit); }
 };
 
 inline constexpr std::array<ScalarField, 12> kScalarFields{{
@@ -63,15 +78,30 @@ inline constexpr std::array<ScalarField, 12> kScalarFields{{
      "Beginning-of-Period Assets", 4, true},
     {"ebit", &AnalysisData::ebit, templates::kAmount, FigureRole::kAmount,
      "Earnings Before Interest and Taxes", 5},
-    {"eoa", &AnalysisData::eoa, templates::kResult, FigureRole::kResult, "EOA (EBIT on Assets)", 2},
-    {"total_debt", &AnalysisData::total_debt, {}, FigureRole::kResult},
+    {"eoa", &AnalysisData::eoa, templates::kResult, FigureRole::kResult, "EOA (EBIT on Assets)", 2,
+     false, FigureUnit::kRate},
+    {"total_debt",
+     &AnalysisData::total_debt,
+     {},
+     FigureRole::kResult,
+     "Total Debt",
+     0,
+     false,
+     FigureUnit::kAmount},
     {"total_debt_to_equity", &AnalysisData::total_debt_to_equity, templates::kResult,
      FigureRole::kResult, "Total Debt to Equity Ratio", 1},
-    {"leverage_sum", &AnalysisData::leverage_sum, {}, FigureRole::kResult},
+    {"leverage_sum",
+     &AnalysisData::leverage_sum,
+     {},
+     FigureRole::kResult,
+     "Sum of Leverage Terms",
+     0,
+     false,
+     FigureUnit::kRate},
     {"retention_ratio", &AnalysisData::retention_ratio, templates::kResult, FigureRole::kResult,
      "Earnings Retention Ratio", 3},
     {"growth_rate", &AnalysisData::growth_rate, templates::kResult, FigureRole::kResult,
-     "Sustainable Growth Rate", 4},
+     "Sustainable Growth Rate", 4, false, FigureUnit::kRate},
 }};
 
 inline constexpr std::array<CategoryField, 5> kCategoryFields{{
@@ -85,8 +115,22 @@ inline constexpr std::array<CategoryField, 5> kCategoryFields{{
      true},
     {"debt_to_equity", &AnalysisData::debt_to_equity, templates::kRatio, FigureRole::kResult,
      "Debt", "to Equity Ratio"},
-    {"spread", &AnalysisData::spread, {}, FigureRole::kResult},
-    {"leverage_term", &AnalysisData::leverage_term, {}, FigureRole::kResult},
+    {"spread",
+     &AnalysisData::spread,
+     {},
+     FigureRole::kResult,
+     "Spread of EOA over Int Rate",
+     "",
+     false,
+     FigureUnit::kRate},
+    {"leverage_term",
+     &AnalysisData::leverage_term,
+     {},
+     FigureRole::kResult,
+     "Leverage Term",
+     "",
+     false,
+     FigureUnit::kRate},
 }};
 
 // The two category inputs, by position in kCategoryFields.

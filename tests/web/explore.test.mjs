@@ -190,6 +190,37 @@ describe('the Explore panel', () => {
     await page.close();
   });
 
+  it('names the figures as the report does and shows rates as per cent, amounts grouped', async () => {
+    const page = await browser.open();
+    await openFile(page, example);
+    await calculated(page);
+    const rows = await page.$$eval('#explore-results tbody tr[data-name], #explore-levers tbody tr[data-name]',
+      (found) => found.map((row) => {
+        const [label, ...figures] = row.cells;
+        return { name: row.dataset.name, label: label.textContent, figures: figures.map((td) => td.textContent),
+          exact: figures.map((td) => td.title) };
+      }));
+    const byName = Object.fromEntries(rows.map((row) => [row.name, row]));
+    for (const { name, label } of rows) {
+      assert.doesNotMatch(label, /_|^[a-z]/, `${name} shown as "${label}"`);
+    }
+    const cases = [
+      ['eoa', 'EOA (EBIT on Assets)', '15.00 %', '0.1500000059604644775390625'],
+      ['total_debt', 'Total Debt', '600.00', '600'],
+      ['growth_rate', 'Sustainable Growth Rate', '20.00 %', '0.1999799907207489013671875'],
+      ['debt_to_equity_B', 'Debt B to Equity Ratio', '0.20', '0.20000000298023223876953125'],
+      ['interest_rate_B', 'Int Rate B', null, null],
+    ];
+    for (const [name, label, shown, exact] of cases) {
+      assert.equal(byName[name]?.label, label, name);
+      if (shown) assert.deepEqual([byName[name].figures[0], byName[name].exact[0]], [shown, exact], name);
+    }
+    // A lever on an amount: groups of three, two decimals.
+    assert.match(byName.beginning_assets.figures[0], /^\d{1,3}( \d{3})+\.\d\d$/);
+    assert.equal(await page.$eval('#explore-growth', (growth) => growth.textContent), '20.00 %');
+    await page.close();
+  });
+
   it('opens on a phone as a sheet over the screen, within its width', async () => {
     const page = await browser.open('', { width: 390, height: 844, deviceScaleFactor: 2,
       isMobile: true, hasTouch: true });

@@ -30,23 +30,64 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
     return td;
   }
 
-  // A figure cell: its text is the figure, shortest, and data-value keeps it for tests.
-  function figureCell(row, value) {
+  // The exact decimal value of a single-precision figure, every digit.
+  function exactDecimal(figure) {
+    const value = Math.fround(figure);
+    if (value === 0 || !Number.isFinite(value)) return Object.is(value, -0) ? '-0' : String(value);
+    const bits = new DataView(new ArrayBuffer(8));
+    bits.setFloat64(0, value);
+    const word = bits.getBigUint64(0);
+    const exponent = Number((word >> 52n) & 0x7ffn);
+    const fraction = word & ((1n << 52n) - 1n);
+    // value = mantissa x 2^power, exactly.
+    const mantissa = exponent === 0 ? fraction : fraction | (1n << 52n);
+    const power = (exponent === 0 ? 1 : exponent) - 1075;
+    let digits;
+    if (power >= 0) {
+      digits = (mantissa << BigInt(power)).toString();
+    } else {
+      // mantissa x 5^-power is the value times 10^-power.
+      const scaled = (mantissa * 5n ** BigInt(-power)).toString().padStart(1 - power, '0');
+      digits = `${scaled.slice(0, power)}.${scaled.slice(power)}`.replace(/\.?0+$/, '');
+    }
+    return (value < 0 ? '-' : '') + digits;
+  }
+
+  // Digits in groups of three, from the decimal point.
+  const grouped = (digits) => digits.replace(/\B(?=(\d{3})+$)/g, ' ');
+
+  // A figure as the panel shows it: a rate as per cent, an amount grouped,
+  // each with two decimals.
+  function shownFigure(value, unit) {
+    const scaled = unit === 'rate' ? value * 100 : value;
+    const mark = unit === 'rate' ? ' %' : '';
+    // Beyond fixed notation, as the figure is.
+    if (!(Math.abs(scaled) < 1e21)) return `${scaled}${mark}`;
+    const [whole, decimals] = Math.abs(scaled).toFixed(2).split('.');
+    const sign = scaled < 0 && /[1-9]/.test(whole + decimals) ? '-' : '';
+    return `${sign}${unit === 'amount' ? grouped(whole) : whole}.${decimals}${mark}`;
+  }
+
+  // A figure cell: the figure as shown, its exact value in the tooltip, and
+  // data-value keeps its shortest text for tests.
+  function figureCell(row, value, unit) {
     const text = value === null ? '' : Object.is(value, -0) ? '-0' : String(value);
-    const td = cell(row, text || 'none', 'figure');
+    const td = cell(row, value === null ? 'none' : shownFigure(value, unit), 'figure');
     td.dataset.value = text;
+    if (value !== null) td.title = exactDecimal(value);
     return td;
   }
 
   // One row per item; why a figure is none, and why one given is not
-  // feasible, go on a row of their own below.
+  // feasible, go on a row of their own below. Each column is the item's
+  // member and its unit (else the item's own).
   function fill(tableId, rows, columns) {
     const body = element(tableId).tBodies[0];
     body.replaceChildren(...rows.flatMap((item) => {
       const row = document.createElement('tr');
       row.dataset.name = item.name ?? item.input;
       cell(row, item.label);
-      for (const column of columns) figureCell(row, item[column]);
+      for (const [column, unit] of columns) figureCell(row, item[column], unit ?? item.unit);
       const notes = [item.none, item.not_feasible, item.high_figure_refused].filter(Boolean);
       if (notes.length === 0) return [row];
       const reason = document.createElement('tr');
@@ -140,13 +181,16 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
       panel.classList.toggle('stale', !current);
       useButton.disabled = !current;
       if (!current) return;
-      fill('explore-results', outcome.results, ['value']);
+      fill('explore-results', outcome.results, [['value']]);
       const growth = outcome.results.find((result) => result.name === 'growth_rate');
-      element('explore-growth').textContent = String(growth.value);
+      const shownGrowth = element('explore-growth');
+      shownGrowth.textContent = shownFigure(growth.value, growth.unit);
+      shownGrowth.title = exactDecimal(growth.value);
+      shownGrowth.dataset.value = String(growth.value);
       element('explore-levers').hidden = outcome.levers === undefined;
-      if (outcome.levers) fill('explore-levers', outcome.levers, ['figure', 'growth_rate']);
+      if (outcome.levers) fill('explore-levers', outcome.levers, [['figure'], ['growth_rate', 'rate']]);
       fill('explore-sensitivity', outcome.sensitivity,
-        ['low_growth_rate', 'high_growth_rate', 'elasticity']);
+        [['low_growth_rate', 'rate'], ['high_growth_rate', 'rate'], ['elasticity', 'ratio']]);
       element('explore-picture').innerHTML = outcome.picture;
     },
 
