@@ -25,6 +25,8 @@ EM_JS(void, merivs_page_open_refused, (const char* message),
       { Module.merivsPage.openRefused(UTF8ToString(message)); });
 EM_JS(void, merivs_page_offer_download, (const char* name, const char* bytes, int size),
       { Module.merivsPage.offerAnalysis(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, merivs_page_kept_company, (const char* name),
+      { Module.merivsPage.keptCompany(UTF8ToString(name)); });
 
 namespace merivs {
 
@@ -102,4 +104,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void merivs_offer_analysis() {
         // A kept file that does not read is offered under the plain name.
     }
     merivs_page_offer_download(name.c_str(), kept->data(), static_cast<int>(kept->size()));
+}
+
+// The company the kept analysis is of, for the page's New to name when it
+// asks before discarding it: "" for a kept analysis without a company name
+// or one that does not read.
+extern "C" EMSCRIPTEN_KEEPALIVE void merivs_describe_kept_company() {
+    std::string name;
+    if (const std::optional<std::string> kept = merivs::kept_browser_file(merivs::kAnalysisFile)) {
+        try {
+            name = merivs::read_kept_analysis(*kept).titles.company_name;
+        } catch (const merivs::InputError&) {
+            // Named by no company, as one without a name.
+        }
+    }
+    merivs_page_kept_company(name.c_str());
 }

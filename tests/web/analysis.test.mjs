@@ -85,9 +85,46 @@ describe('the browser edition keeps an analysis', () => {
     await play(page, ['Enter', 'Enter', 'Enter', 'Enter', 'Enter', 'text:s']);
     assert.match((await screenRows(page))[5], /Equity +\$ +2000\.00/);
     await page.click('#analysis-new');
+    await page.click('#discard-confirm');
     await mainScreenWithBarOn(page, 3);
     assert.equal(await page.evaluate(() => window.localStorage.getItem('merivs:analysis.txt')),
       null);
+    await page.close();
+  });
+
+  it('asks before New discards the kept analysis, naming its company', async () => {
+    const page = await browser.open();
+    const question = () => page.evaluate(() => {
+      const dialog = document.getElementById('discard');
+      return dialog.open ? document.getElementById('discard-question').textContent : null;
+    });
+    const kept = () => page.evaluate(() => window.localStorage.getItem('merivs:analysis.txt'));
+    // Nothing kept: nothing to ask.
+    await page.click('#analysis-new');
+    assert.equal(await question(), null);
+    await waitForKeyWait(page);
+
+    await openFile(page, example);
+    await mainScreenWithBarOn(page, 9);
+    const before = await screenRows(page);
+    await page.click('#analysis-new');
+    assert.equal(await question(), 'Discard Example Manufacturing Co.\'s analysis?');
+    await page.keyboard.press('Escape');
+    assert.equal(await question(), null, 'Escape keeps it');
+    await page.click('#analysis-new');
+    await page.click('#discard button[value="keep"]');
+    assert.equal(await question(), null);
+    assert.equal(await kept(), readFileSync(example, 'latin1'));
+    assert.deepEqual(await screenRows(page), before, 'the program started again');
+
+    // A kept analysis without a company name.
+    await page.evaluate(() => window.localStorage.setItem('merivs:analysis.txt',
+      window.localStorage.getItem('merivs:analysis.txt').replace(/^company_name = .*$/m, '')));
+    await page.click('#analysis-new');
+    assert.equal(await question(), 'Discard the analysis?');
+    await page.click('#discard-confirm');
+    await mainScreenWithBarOn(page, 3);
+    assert.equal(await kept(), null);
     await page.close();
   });
 

@@ -589,6 +589,10 @@
       download(name, bytes);
     },
 
+    keptCompany(name) {
+      if (name) element('discard-question').textContent = `Discard ${name}'s analysis?`;
+    },
+
     setExplorer(handle) {
       explorer = handle;
     },
@@ -650,7 +654,8 @@
     event.target.closest('button, input, select, textarea, a[href], #explore') !== null;
   window.addEventListener('keydown', (event) => {
     if (forPage(event)) {
-      if (event.key === 'Escape' && document.body.dataset.state === 'running') {
+      if (event.key === 'Escape' && document.body.dataset.state === 'running' &&
+          !event.target.closest('dialog')) {
         event.preventDefault();
         screenCanvas.focus({ preventScroll: true });
       }
@@ -711,13 +716,28 @@
     }
     program._merivs_offer_analysis();
   });
-  element('analysis-new').addEventListener('click', () => {
+  function startNew() {
     try {
       window.localStorage.removeItem(`${STORAGE_PREFIX}analysis.txt`);
     } catch {
       // A page that may not keep files keeps no analysis either.
     }
     startAgain();
+  }
+  // New asks before it discards a kept analysis, naming its company.
+  const discard = element('discard');
+  element('analysis-new').addEventListener('click', () => {
+    if (keptText('analysis.txt') === null) {
+      startNew();
+      return;
+    }
+    element('discard-question').textContent = 'Discard the analysis?';
+    if (program) program._merivs_describe_kept_company();
+    discard.returnValue = '';
+    discard.showModal();
+  });
+  discard.addEventListener('close', () => {
+    if (discard.returnValue === 'discard') startNew();
   });
   element('analysis-notice-close').addEventListener('click', () => {
     element('analysis-notice').hidden = true;
