@@ -56,6 +56,11 @@ describe('the browser edition offline', () => {
       `${fromWorker.length} responses, not all from the cache`);
     assert.deepEqual(rowsText(await page.evaluate(() => window.merivsScreen())),
       rowsText(nativeRun(['snap']).screens[0]));
+    // A file of the site opened by itself is that file, not the page.
+    const stylesheet = await page.goto(`${browser.url}merivs.css`);
+    assert.equal(await stylesheet.text(), readFileSync(join(folder, 'merivs.css'), 'utf8'));
+    await page.goto(`${browser.url}?arg=M`);
+    await waitForKeyWait(page);
     await page.setOfflineMode(false);
 
     // A new build: the page changed, its worker written again.

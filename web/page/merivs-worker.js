@@ -24,12 +24,14 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The site's own files from the cache, the page whatever its query
-// (?arg=M); anything else from the network.
+// The site's own files from the cache, the page (the folder, or its
+// index.html) whatever its query (?arg=M); anything else from the network.
 self.addEventListener('fetch', (event) => {
   const { request } = event;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  const page = request.mode === 'navigate';
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  const folder = new URL(self.registration.scope).pathname;
+  const page = url.pathname === folder || url.pathname === `${folder}index.html`;
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(page ? './' : request, { ignoreSearch: page }))
     .then((cached) => cached ?? fetch(request)));
