@@ -73,7 +73,7 @@ void bind_page_keys() {
         const std::string& key;
         bool modified;
     };
-    const std::array<NamedKey, 15> named{{
+    static constexpr auto named = std::to_array<NamedKey>({
         {"Home", keys::kHome, false},
         {"ArrowUp", keys::kUp, false},
         {"PageUp", keys::kPageUp, false},
@@ -90,7 +90,7 @@ void bind_page_keys() {
         {"Tab", keys::kTab, true},
         // Ctrl+C breaks a line being edited; other Ctrl keys stay the browser's.
         {"Control+c", keys::kCtrlC, true},
-    }};
+    });
     for (const NamedKey& key : named)
         merivs_page_bind_key(key.name, page_key(key.key), key.modified ? 1 : 0);
     for (int f = 0; f < 10; ++f) {

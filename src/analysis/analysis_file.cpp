@@ -28,8 +28,16 @@ struct Name {
     const TitleField* title = nullptr;
 };
 
+// Every input and title has a name.
+constexpr std::size_t kNameCount = [] {
+    std::size_t count = kTitleFields.size();
+    for (const ScalarField& field : kScalarFields) count += field.input() ? 1 : 0;
+    for (const CategoryField& field : kCategoryFields) count += field.input() ? 1 : 0;
+    return count;
+}();
+
 constexpr auto kNames = [] {
-    std::array<Name, 12> names{};
+    std::array<Name, kNameCount> names{};
     std::size_t n = 0;
     for (const ScalarField& field : kScalarFields)
         if (field.input()) names[n++] = {field.name, &field, nullptr, nullptr};

@@ -66,7 +66,7 @@ struct CategoryField {
     constexpr FigureUnit unit() const { return unit_of(role, result_unit); }
 };
 
-inline constexpr std::array<ScalarField, 12> kScalarFields{{
+inline constexpr auto kScalarFields = std::to_array<ScalarField>({
     {"equity", &AnalysisData::equity, templates::kAmount, FigureRole::kAmount, "Equity", 1, true},
     {"tax_rate", &AnalysisData::tax_rate, templates::kAmount, FigureRole::kRate,
      "Tax Rate (decimal percentage)", 6, true},
@@ -102,9 +102,9 @@ inline constexpr std::array<ScalarField, 12> kScalarFields{{
      "Earnings Retention Ratio", 3},
     {"growth_rate", &AnalysisData::growth_rate, templates::kResult, FigureRole::kResult,
      "Sustainable Growth Rate", 4, false, FigureUnit::kRate},
-}};
+});
 
-inline constexpr std::array<CategoryField, 5> kCategoryFields{{
+inline constexpr auto kCategoryFields = std::to_array<CategoryField>({
     {"debt", &AnalysisData::debt, templates::kDollarAmount, FigureRole::kAmount, "Debt", {}, true},
     {"interest_rate",
      &AnalysisData::interest_rate,
@@ -131,7 +131,7 @@ inline constexpr std::array<CategoryField, 5> kCategoryFields{{
      "",
      false,
      FigureUnit::kRate},
-}};
+});
 
 // The two category inputs, by position in kCategoryFields.
 inline constexpr const CategoryField& kDebtField = kCategoryFields[0];

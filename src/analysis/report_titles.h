@@ -29,11 +29,11 @@ struct TitleField {
 };
 
 // In the order they are asked and written.
-inline constexpr std::array<TitleField, 4> kTitleFields{{
+inline constexpr auto kTitleFields = std::to_array<TitleField>({
     {"company_name", "Name of Company or Business . .", &ReportTitles::company_name},
     {"subtitle", "Report Subtitle or Date . . . .", &ReportTitles::subtitle},
     {"footnote1", "Footnote #1 . . . . . . . . . .", &ReportTitles::footnote1},
     {"footnote2", "Footnote #2 . . . . . . . . . .", &ReportTitles::footnote2},
-}};
+});
 
 }  // namespace merivs

@@ -16,13 +16,13 @@ namespace {
 // How the names after --input are read.
 enum class InputKind { kByName, kAnalysis, kTable, kDataSet, kCompanyFacts };
 
-constexpr std::array<std::pair<std::string_view, InputKind>, 5> kInputKinds{{
+constexpr auto kInputKinds = std::to_array<std::pair<std::string_view, InputKind>>({
     {"auto", InputKind::kByName},
     {"analysis", InputKind::kAnalysis},
     {"csv", InputKind::kTable},
     {"sec-fsds", InputKind::kDataSet},
     {"sec-facts", InputKind::kCompanyFacts},
-}};
+});
 
 // More threads than this never pays.
 constexpr unsigned kMaxJobs = 1024;

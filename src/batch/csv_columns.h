@@ -17,14 +17,14 @@ inline constexpr std::string_view kCategoryCount = "category_count";
 inline constexpr std::string_view kError = "error";
 // The textbook retention ratio b and the growth rate it gives: columns of
 // their own for analyses of filings, and among the explanation's.
-inline constexpr std::array<std::string_view, 2> kTextbook{"textbook_retention_ratio",
-                                                           "textbook_growth_rate"};
+inline constexpr auto kTextbook =
+    std::to_array<std::string_view>({"textbook_retention_ratio", "textbook_growth_rate"});
 // With the explanation: before the categories' terms, each category's, and after them.
-inline constexpr std::array<std::string_view, 2> kExplainedBase{"base_term", "base_share"};
-inline constexpr std::array<std::string_view, 3> kExplainedCategory{"term", "share",
-                                                                    "rate_above_eoa"};
-inline constexpr std::array<std::string_view, 5> kExplainedTail{
-    "break_even_rate", kTextbook[0], kTextbook[1], "growth_ratio", "warnings"};
+inline constexpr auto kExplainedBase = std::to_array<std::string_view>({"base_term", "base_share"});
+inline constexpr auto kExplainedCategory =
+    std::to_array<std::string_view>({"term", "share", "rate_above_eoa"});
+inline constexpr auto kExplainedTail = std::to_array<std::string_view>(
+    {"break_even_rate", kTextbook[0], kTextbook[1], "growth_ratio", "warnings"});
 }  // namespace csv_columns
 
 // A per-category column: "debt_A".

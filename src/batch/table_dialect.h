@@ -12,7 +12,7 @@
 namespace merivs {
 
 // The separators a table may have, the first winning a tie.
-inline constexpr std::array<char, 3> kTableSeparators{',', ';', '\t'};
+inline constexpr auto kTableSeparators = std::to_array({',', ';', '\t'});
 
 // What the quick path of a figure cell takes as its decimal point where a
 // figure with either mark needs a closer look: no cell of a row that is read

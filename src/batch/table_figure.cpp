@@ -13,10 +13,11 @@ namespace merivs {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kCurrencySigns{"$", "\u20AC", "\u00A3", "\u00A5"};
+constexpr auto kCurrencySigns =
+    std::to_array<std::string_view>({"$", "\u20AC", "\u00A3", "\u00A5"});
 // Blanks a spreadsheet puts between thousands or before a sign: the space,
 // the no-break space and the narrow no-break space.
-constexpr std::array<std::string_view, 3> kBlanks{" ", "\u00A0", "\u202F"};
+constexpr auto kBlanks = std::to_array<std::string_view>({" ", "\u00A0", "\u202F"});
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';

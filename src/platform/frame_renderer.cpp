@@ -15,7 +15,8 @@ constexpr char kBlank = ' ';
 constexpr int kMaxRewrite = 8;
 
 // DOS colour order (blue before red) to ANSI order (red before blue).
-constexpr std::array<int, 8> kAnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr auto kAnsiIndex = std::to_array({0, 4, 2, 6, 1, 5, 3, 7});
+static_assert(kAnsiIndex.size() == 8, "an entry for every colour");
 
 // A cell as it looks: code 0 shows as a blank, backgrounds show modulo 8,
 // and a blank looks the same whatever its foreground (kept as 0).

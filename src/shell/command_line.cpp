@@ -14,11 +14,11 @@ namespace merivs {
 namespace {
 
 constexpr std::string_view kBatch = "--batch";
-constexpr std::array<std::string_view, 2> kHelp = {"--help", "-h"};
-constexpr std::array<std::string_view, 2> kVersion = {"--version", "-V"};
+constexpr auto kHelp = std::to_array<std::string_view>({"--help", "-h"});
+constexpr auto kVersion = std::to_array<std::string_view>({"--version", "-V"});
 // Batch mode's own options, which mean nothing to the screens.
-constexpr std::array<std::string_view, 5> kBatchOnly = {"--format", "--crlf", "--explain",
-                                                        "--input", "--jobs"};
+constexpr auto kBatchOnly =
+    std::to_array<std::string_view>({"--format", "--crlf", "--explain", "--input", "--jobs"});
 
 // How tables are read, as batch mode takes it; the first two take a value.
 constexpr std::array<std::string_view, 3> kTableOptions = {"--separator", "--decimal",

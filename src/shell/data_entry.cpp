@@ -43,7 +43,7 @@ constexpr int kEbitRow = 19;
 constexpr int kDebtTagCol = 47;
 constexpr int kRateTagCol = 38;
 
-constexpr std::array<std::string_view, 9> kLabels = {
+constexpr auto kLabels = std::to_array<std::string_view>({
     "Number of Debt Categories (enter up to 10 categories) . :",
     "Debt (for each category)  . . . . . . . . . . . . . . . :",
     "Equity  . . . . . . . . . . . . . . . . . . . . . . . . :",
@@ -53,7 +53,7 @@ constexpr std::array<std::string_view, 9> kLabels = {
     "Earnings After Dividends  . . . . . . . . . . . . . . . :",
     "Beginning-of-Period Assets  . . . . . . . . . . . . . . :",
     "Earnings Before Interest and Taxes (EBIT) . . . . . . . :",
-};
+});
 
 constexpr std::string_view kListingHeader = "CATEGORY             DEBT              INTEREST";
 constexpr std::string_view kConfirmPrompt = "Is the data correct (Y/n)";

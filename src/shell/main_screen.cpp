@@ -21,7 +21,7 @@ struct TitleLine {
 };
 
 // Each ends by column 71, inside the title panel.
-constexpr std::array<TitleLine, 8> kTitleLines{{
+constexpr auto kTitleLines = std::to_array<TitleLine>({
     {5, "MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS"},
     {9, "by"},
     {11, "Merivantholm Financial Software"},
@@ -30,7 +30,7 @@ constexpr std::array<TitleLine, 8> kTitleLines{{
     {17, "dividends and earnings to get the growth"},
     {18, "rate, shown, printed or saved to disk."},
     {22, "Arrows move, ENTER chooses, X exits."},
-}};
+});
 }  // namespace
 
 bool wants_title_panel(std::string_view command_tail) {

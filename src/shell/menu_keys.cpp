@@ -37,7 +37,7 @@ MenuOutcome reset_colors(App& app) {
 const std::string kResetKey = "R";
 const std::string kExitKey = "X";
 
-const std::array<MenuKey, 6> kMenuKeys{{
+constexpr auto kMenuKeys = std::to_array<MenuKey>({
     {keys::kUp, bar_up, false},
     {keys::kDown, bar_down, false},
     {keys::kEnter, run_menu_entry, true},
@@ -45,7 +45,7 @@ const std::array<MenuKey, 6> kMenuKeys{{
     // Leaving may ask first, over the main screen.
     {kExitKey, leave_program, true},
     {keys::kEscape, back_to_market, false},
-}};
+});
 
 }  // namespace
 

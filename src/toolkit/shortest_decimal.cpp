@@ -15,11 +15,11 @@ namespace merivs {
 
 namespace {
 
-// Every power of ten up to here is a double exactly.
-constexpr int kMaxExactPower = 22;
-constexpr std::array<double, kMaxExactPower + 1> kExactPowers = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The powers of ten that are doubles exactly.
+constexpr auto kExactPowers =
+    std::to_array({1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22});
+constexpr int kMaxExactPower = static_cast<int>(kExactPowers.size()) - 1;
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';

@@ -12,7 +12,7 @@ struct Rgb {
 
 // The VGA text-mode colours, by colour number 0..15: what a terminal with
 // 24-bit colour and the browser edition's page show.
-inline constexpr std::array<Rgb, 16> kVgaPalette = {{
+inline constexpr auto kVgaPalette = std::to_array<Rgb>({
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},
@@ -29,6 +29,7 @@ inline constexpr std::array<Rgb, 16> kVgaPalette = {{
     {0xFF, 0x55, 0xFF},
     {0xFF, 0xFF, 0x55},
     {0xFF, 0xFF, 0xFF},
-}};
+});
+static_assert(kVgaPalette.size() == 16, "a colour for every colour number");
 
 }  // namespace merivs

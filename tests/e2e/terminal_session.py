@@ -291,8 +291,8 @@ def _main_menu():
                           "menu.h")
     with open(header, encoding="utf-8") as f:
         text = f.read()
-    table = text[text.index("kEntries{{"):]
-    table = table[:table.index("}};")]
+    table = text[text.index("kEntries = std::to_array<Entry>({"):]
+    table = table[:table.index("});")]
     entries = [(int(row), label, file_name or None) for row, label, file_name in re.findall(
         r'\{(\d+), "([^"]*)", Action::\w+, (?:"([^"]*)"|\{\})\}', table)]
     column = re.search(r"kLabelCol = (\d+);", text)
