@@ -15,6 +15,11 @@ using testing::blank_row;
 using testing::Columns;
 
 constexpr std::string_view kTitle = "MERIVANTHOLM SUSTAINABLE-GROWTH ANALYSIS";
+constexpr std::string_view kPage1Prompt =
+    "Page 1        Press PAGE DOWN for next page, or ESCAPE to exit.";
+constexpr std::string_view kPage2Prompt =
+    "Page 2        Press PAGE UP for previous page, or ESCAPE to exit.";
+constexpr int kPromptRow = 24;
 
 std::vector<std::string> screen_rows(const testing::HeadlessConsole& hc) {
     std::vector<std::string> rows;
@@ -93,8 +98,7 @@ TEST_F(ReportPages, PageOneOfThreeCategoriesCellForCell) {
     expected[12] = category_row('A', "% 0.05", "$         100.00");
     expected[13] = category_row('B', "% 0.06", "$         200.00");
     expected[14] = category_row('C', "% 0.07", "$         300.00");
-    expected[23] =
-        Columns().at(5, "Page 1        Press PAGE DOWN for next page, or ESCAPE to exit.").padded();
+    expected[23] = Columns().at(5, kPage1Prompt).padded();
     EXPECT_EQ(screen_rows(hc), expected);
 
     for (int r = 1; r <= 25; ++r)
@@ -119,9 +123,7 @@ TEST_F(ReportPages, PageTwoOfThreeCategoriesCellForCell) {
     expected[11] = result_row("Sustainable Growth Rate", "     0.20");
     expected[13] = Columns().at(5, "Figures in dollars").padded();
     expected[14] = Columns().at(5, "Unaudited").padded();
-    expected[23] = Columns()
-                       .at(5, "Page 2        Press PAGE UP for previous page, or ESCAPE to exit.")
-                       .padded();
+    expected[23] = Columns().at(5, kPage2Prompt).padded();
     EXPECT_EQ(screen_rows(hc), expected);
 }
 
@@ -137,6 +139,33 @@ TEST_F(ReportPages, DiskFormHasNoPromptsAndFootnotesOneRowLower) {
     EXPECT_EQ(hc.row(14), blank_row());
     EXPECT_EQ(row_of("Figures in dollars"), 15);  // k + 12
     EXPECT_EQ(row_of("Unaudited"), 16);
+}
+
+// The fullest pages: every category and all four titles. Each page starts
+// on row 2 (nothing scrolled off the top), its last line lies above the
+// prompt with only blanks between, and the prompt's row holds the prompt
+// alone, so no line of the page was written over.
+TEST_F(ReportPages, FullestPagesEndAboveThePrompt) {
+    data = testing::ten_category_analysis();
+    const struct {
+        int page;
+        std::string_view first_line;
+        std::string_view last_line;
+        std::string_view prompt;
+    } pages[] = {
+        {1, kTitle, "Int Rate J", kPage1Prompt},
+        {2, "Debt A to Equity Ratio", titles.footnote2, kPage2Prompt},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        draw(p.page);
+        EXPECT_EQ(row_of(p.first_line), 2);
+        const int last = row_of(p.last_line);
+        ASSERT_GT(last, 0) << p.last_line << " is not on the page";
+        EXPECT_LT(last, kPromptRow);
+        for (int r = last + 1; r < kPromptRow; ++r) EXPECT_EQ(hc.row(r), blank_row()) << r;
+        EXPECT_EQ(hc.row(kPromptRow), Columns().at(5, p.prompt).padded());
+    }
 }
 
 TEST_F(ReportPages, EmptyTitlesLeaveTheirRowsOut) {

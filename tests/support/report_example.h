@@ -64,6 +64,19 @@ inline AnalysisData three_category_analysis() {
     return data;
 }
 
+// Every category the program takes, A to J: debts 100, 200, ... 1000 at
+// 0.01, 0.02, ... 0.10, the other inputs as above, the results computed.
+inline AnalysisData ten_category_analysis() {
+    AnalysisData data = three_category_inputs();
+    data.set_category_count(10);
+    for (int i = 1; i <= 10; ++i) {
+        data.debt[i] = 100.0f * static_cast<float>(i);
+        data.interest_rate[i] = 0.01f * static_cast<float>(i);
+    }
+    if (compute_growth(data) != GrowthOutcome::kComputed) throw std::logic_error("growth overflow");
+    return data;
+}
+
 inline ReportTitles full_titles() {
     return {"Acme Tools", "Year 1990", "Figures in dollars", "Unaudited"};
 }
