@@ -28,6 +28,11 @@ set(MERIVS_LAYER_REFUSES_analysis
   toolkit/read_field.h toolkit/screen.h toolkit/user_colors.h toolkit/viewer.h)
 set(MERIVS_LAYERS_WITH_REFUSALS analysis)
 
+# Headers only their layer's own sources include, since they need what it
+# links privately, and so not compiled alone: the toolkit's view of fmt's
+# internals, which needs fmt.
+set(MERIVS_LAYER_PRIVATE_HEADERS_toolkit fmt_internals.h)
+
 # merivs_layer(<layer>) makes the library merivs_<layer> from
 # src/<layer>/*.cpp, linking the layers its arrows name (made first).
 function(merivs_layer layer)
@@ -42,6 +47,9 @@ function(merivs_layer layer)
   # each one alone with only what its layer links: a header no source of its
   # layer includes is held to the arrows too.
   file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.h)
+  foreach(private_header ${MERIVS_LAYER_PRIVATE_HEADERS_${layer}})
+    list(REMOVE_ITEM headers ${PROJECT_SOURCE_DIR}/src/${layer}/${private_header})
+  endforeach()
   list(TRANSFORM headers REPLACE "^${PROJECT_SOURCE_DIR}/src/" "${root}/")
   target_sources(merivs_${layer} PUBLIC FILE_SET HEADERS BASE_DIRS ${root} FILES ${headers})
   foreach(linked ${MERIVS_LAYER_LINKS_${layer}})

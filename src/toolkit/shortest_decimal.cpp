@@ -5,11 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#include "toolkit/float_chars.h"
 // Dragonbox (fmt's) gives the shortest digits of the floats the Schubfach
 // code below leaves, and its table of powers of ten serves both.
-#include <fmt/format.h>
-
-#include "toolkit/float_chars.h"
+#include "toolkit/fmt_internals.h"
 
 namespace merivs {
 
@@ -95,19 +94,17 @@ struct ShortestDigits {
 // decide which, and no predictor could foresee a jump on it. Every such
 // float gives Dragonbox's digits; all of them were tried.
 ShortestDigits shortest_of_evenly_spaced(std::uint32_t magnitude_bits) {
-    using fmt::detail::dragonbox::umul128_upper64;
     const int binary_power = static_cast<int>(magnitude_bits >> kSignificandBits) - kExponentBias;
     const std::uint32_t significand =
         (magnitude_bits & kSignificandMask) | (1u << kSignificandBits);
     // floor(q x log10 2) and floor(-(k+1) x log2 10), exact in a float's range.
     const int power = (binary_power * 315653) >> 20;
     const int scale = binary_power + (((-power - 1) * 1741647) >> 19) + 35;
-    const std::uint64_t ten_to_minus_power =
-        fmt::detail::dragonbox::cache_accessor<float>::get_cached_power(-power - 1);
+    const std::uint64_t ten_to_minus_power = fmt_internals::power_of_ten(-power - 1);
     constexpr int kFractionBits = 34;
     constexpr std::uint64_t kOne = std::uint64_t{1} << kFractionBits;
     const std::uint64_t product =
-        umul128_upper64(ten_to_minus_power, std::uint64_t{significand} << scale);
+        fmt_internals::upper_product(ten_to_minus_power, std::uint64_t{significand} << scale);
     const std::uint64_t whole = product >> kFractionBits;
     const std::uint64_t fraction = product & (kOne - 1);
     // An even significand takes the interval's ends in.
@@ -131,7 +128,8 @@ ShortestDigits shortest_digits(std::uint32_t magnitude_bits) {
     if ((magnitude_bits & kSignificandMask) != 0 && magnitude_bits >> kSignificandBits != 0 &&
         magnitude_bits < kPastTable)
         return shortest_of_evenly_spaced(magnitude_bits);
-    const auto shortest = fmt::detail::dragonbox::to_decimal(float_chars::float_of(magnitude_bits));
+    const fmt_internals::Decimal shortest =
+        fmt_internals::shortest_decimal(float_chars::float_of(magnitude_bits));
     // None of these floats needs a ninth digit (every one was tried).
     return {shortest.significand, 0, shortest.exponent};
 }
