@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
     } catch (const merivs::Terminal::LeaveRequested& leave) {
         // X at a small window's notice leaves without a question, so a change
         // the analysis file lacks makes the run fail all the same.
-        status = leave.status;
+        status = leave.status();
         if (status == merivs::exit_status::kDone && app.kept && !app.market_row_open &&
             merivs::has_unsaved_change(*app.kept))
             status = merivs::exit_status::kFailed;

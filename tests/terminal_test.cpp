@@ -314,7 +314,7 @@ TEST(TerminalTest, XAndCtrlCLeaveFromTheNotice) {
             terminal->wait_key();
             ADD_FAILURE() << "no way out on " << key;
         } catch (const Terminal::LeaveRequested& leave) {
-            EXPECT_EQ(leave.status, status) << key;
+            EXPECT_EQ(leave.status(), status) << key;
         }
     }
 }

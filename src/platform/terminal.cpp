@@ -382,8 +382,8 @@ std::optional<std::string> Terminal::take_key() {
         if (!too_small()) return key;
         // While the notice hides the screen, a key would act on it blind;
         // only the ways out are taken.
-        if (keys::upper(*key) == "X") throw LeaveRequested{exit_status::kDone};
-        if (*key == keys::kCtrlC) throw LeaveRequested{exit_status::kFailed};
+        if (keys::upper(*key) == "X") throw LeaveRequested(exit_status::kDone);
+        if (*key == keys::kCtrlC) throw LeaveRequested(exit_status::kFailed);
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,8 +36,15 @@ class Terminal : public Display, public KeySource {
     // Thrown by wait_key() and poll_key() when the user leaves from the
     // notice: X with status 0, Ctrl+C with status 1, as a break ends the
     // run anywhere else.
-    struct LeaveRequested {
-        int status;
+    class LeaveRequested : public std::runtime_error {
+      public:
+        explicit LeaveRequested(int status)
+            : std::runtime_error("left from the notice that the terminal is too small"),
+              status_(status) {}
+        int status() const { return status_; }
+
+      private:
+        int status_;
     };
 
     struct Options {

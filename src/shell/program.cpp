@@ -97,9 +97,9 @@ int market_loop(App& app) {
     return exit_status::kDone;
 }
 
+// The console has one mode, 80x25 colour text, so there is none to restore.
 void exit_sequence(Console& console) {
     console.set_color(0, 0);
-    console.request_text_mode();
     console.clear_screen();
     console.present();
 }

@@ -48,8 +48,6 @@ class Console {
     void clear_screen();
     // Blanks up to `col`; when the cursor is already past it, a line break first.
     void tab_to(int col);
-    // Screen mode 0, 80x25 colour text: the only mode there is, so nothing changes.
-    void request_text_mode() {}
 
     // The character code in a cell, 0 read as 32.
     int char_at(int row, int col) const;
