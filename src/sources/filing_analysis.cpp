@@ -11,54 +11,26 @@ namespace merivs {
 
 namespace {
 
-constexpr std::array<std::string_view, 19> kDataSetColumns{"cik",
-                                                           "adsh",
-                                                           "form",
-                                                           "fy",
-                                                           "period",
-                                                           "sic",
-                                                           "unit",
-                                                           "equity_tag",
-                                                           "tax_rate_tag",
-                                                           "dividends_tag",
-                                                           "earnings_after_dividends_tag",
-                                                           "beginning_assets_tag",
-                                                           "ebit_tag",
-                                                           "debt_A_tag",
-                                                           "interest_rate_A_tag",
-                                                           "debt_B_tag",
-                                                           "interest_rate_B_tag",
-                                                           "debt_C_tag",
-                                                           "interest_rate_C_tag"};
-constexpr std::array<std::string_view, 19> kFactsColumns{"cik",
-                                                         "accn",
-                                                         "form",
-                                                         "fy",
-                                                         "period",
-                                                         "sic",
-                                                         "unit",
-                                                         "equity_tag",
-                                                         "tax_rate_tag",
-                                                         "dividends_tag",
-                                                         "earnings_after_dividends_tag",
-                                                         "beginning_assets_tag",
-                                                         "ebit_tag",
-                                                         "debt_A_tag",
-                                                         "interest_rate_A_tag",
-                                                         "debt_B_tag",
-                                                         "interest_rate_B_tag",
-                                                         "debt_C_tag",
-                                                         "interest_rate_C_tag"};
+constexpr auto kDataSetColumns = std::to_array<std::string_view>(
+    {"cik", "adsh", "form", "fy", "period", "sic", "unit", "equity_tag", "tax_rate_tag",
+     "dividends_tag", "earnings_after_dividends_tag", "beginning_assets_tag", "ebit_tag",
+     "debt_A_tag", "interest_rate_A_tag", "debt_B_tag", "interest_rate_B_tag", "debt_C_tag",
+     "interest_rate_C_tag"});
+constexpr auto kFactsColumns = std::to_array<std::string_view>(
+    {"cik", "accn", "form", "fy", "period", "sic", "unit", "equity_tag", "tax_rate_tag",
+     "dividends_tag", "earnings_after_dividends_tag", "beginning_assets_tag", "ebit_tag",
+     "debt_A_tag", "interest_rate_A_tag", "debt_B_tag", "interest_rate_B_tag", "debt_C_tag",
+     "interest_rate_C_tag"});
 // The cells before the inputs' tags.
 constexpr std::size_t kIdentityCells = 7;
 
 // An amount divided by 1 000 to this power is named so.
-constexpr std::array<std::string_view, 5> kScaleNames{"", " thousands", " millions", " billions",
-                                                      " trillions"};
+constexpr auto kScaleNames =
+    std::to_array<std::string_view>({"", " thousands", " millions", " billions", " trillions"});
 
-constexpr std::array<FiledFigure, 6> kRequired{
-    FiledFigure::kEquity,    FiledFigure::kIncomeTax,        FiledFigure::kPretaxIncome,
-    FiledFigure::kNetIncome, FiledFigure::kAssetsYearBefore, FiledFigure::kOperatingIncome};
+constexpr auto kRequired = std::to_array<FiledFigure>(
+    {FiledFigure::kEquity, FiledFigure::kIncomeTax, FiledFigure::kPretaxIncome,
+     FiledFigure::kNetIncome, FiledFigure::kAssetsYearBefore, FiledFigure::kOperatingIncome});
 
 constexpr std::string_view kNoneReported = "none reported";
 constexpr std::string_view kImplied = "implied";

@@ -6,31 +6,32 @@ namespace merivs {
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kEquityTags{
-    "StockholdersEquity", "StockholdersEquityIncludingPortionAttributableToNoncontrollingInterest"};
-constexpr std::array<std::string_view, 1> kAssetsTags{"Assets"};
-constexpr std::array<std::string_view, 1> kOperatingIncomeTags{"OperatingIncomeLoss"};
-constexpr std::array<std::string_view, 1> kIncomeTaxTags{"IncomeTaxExpenseBenefit"};
-constexpr std::array<std::string_view, 2> kPretaxIncomeTags{
-    "IncomeLossFromContinuingOperationsBeforeIncomeTaxesExtraordinaryItemsNoncontrollingInterest",
-    "IncomeLossFromContinuingOperationsBeforeIncomeTaxesMinorityInterestAndIncomeLossFromEquityMeth"
-    "odInvestments"};
-constexpr std::array<std::string_view, 3> kDividendsTags{
-    "PaymentsOfDividends", "PaymentsOfDividendsCommonStock", "DividendsCommonStockCash"};
-constexpr std::array<std::string_view, 2> kNetIncomeTags{"NetIncomeLoss", "ProfitLoss"};
-constexpr std::array<std::string_view, 2> kShortTermBorrowingsTags{"ShortTermBorrowings",
-                                                                   "CommercialPaper"};
-constexpr std::array<std::string_view, 1> kCurrentLongTermDebtTags{"LongTermDebtCurrent"};
-constexpr std::array<std::string_view, 1> kLongTermDebtTags{"LongTermDebtNoncurrent"};
-constexpr std::array<std::string_view, 1> kTotalLongTermDebtTags{"LongTermDebt"};
-constexpr std::array<std::string_view, 1> kCurrentDebtTags{"DebtCurrent"};
-constexpr std::array<std::string_view, 1> kShortTermRateTags{
-    "ShortTermDebtWeightedAverageInterestRate"};
-constexpr std::array<std::string_view, 1> kLongTermRateTags{
-    "LongTermDebtWeightedAverageInterestRate"};
-constexpr std::array<std::string_view, 1> kInterestExpenseTags{"InterestExpense"};
+constexpr auto kEquityTags = std::to_array<std::string_view>(
+    {"StockholdersEquity",
+     "StockholdersEquityIncludingPortionAttributableToNoncontrollingInterest"});
+constexpr auto kAssetsTags = std::to_array<std::string_view>({"Assets"});
+constexpr auto kOperatingIncomeTags = std::to_array<std::string_view>({"OperatingIncomeLoss"});
+constexpr auto kIncomeTaxTags = std::to_array<std::string_view>({"IncomeTaxExpenseBenefit"});
+constexpr auto kPretaxIncomeTags = std::to_array<std::string_view>(
+    {"IncomeLossFromContinuingOperationsBeforeIncomeTaxesExtraordinaryItemsNoncontrollingInterest",
+     "IncomeLossFromContinuingOperationsBeforeIncomeTaxesMinorityInterestAndIncomeLoss"
+     "FromEquityMethodInvestments"});
+constexpr auto kDividendsTags = std::to_array<std::string_view>(
+    {"PaymentsOfDividends", "PaymentsOfDividendsCommonStock", "DividendsCommonStockCash"});
+constexpr auto kNetIncomeTags = std::to_array<std::string_view>({"NetIncomeLoss", "ProfitLoss"});
+constexpr auto kShortTermBorrowingsTags =
+    std::to_array<std::string_view>({"ShortTermBorrowings", "CommercialPaper"});
+constexpr auto kCurrentLongTermDebtTags = std::to_array<std::string_view>({"LongTermDebtCurrent"});
+constexpr auto kLongTermDebtTags = std::to_array<std::string_view>({"LongTermDebtNoncurrent"});
+constexpr auto kTotalLongTermDebtTags = std::to_array<std::string_view>({"LongTermDebt"});
+constexpr auto kCurrentDebtTags = std::to_array<std::string_view>({"DebtCurrent"});
+constexpr auto kShortTermRateTags =
+    std::to_array<std::string_view>({"ShortTermDebtWeightedAverageInterestRate"});
+constexpr auto kLongTermRateTags =
+    std::to_array<std::string_view>({"LongTermDebtWeightedAverageInterestRate"});
+constexpr auto kInterestExpenseTags = std::to_array<std::string_view>({"InterestExpense"});
 
-constexpr std::array<FiledFigureRule, kFiledFigureCount> kRules{{
+constexpr auto kRules = std::to_array<FiledFigureRule>({
     {FiledFigure::kEquity, "equity", kEquityTags, FilingPeriod::kYearEnd, FilingUnit::kMoney,
      "equity"},
     {FiledFigure::kAssetsYearBefore, "beginning_assets", kAssetsTags, FilingPeriod::kYearBefore,
@@ -62,17 +63,19 @@ constexpr std::array<FiledFigureRule, kFiledFigureCount> kRules{{
      FilingUnit::kPure, "the rate of long-term debt; one only in a note is implied"},
     {FiledFigure::kInterestExpense, "interest_expense", kInterestExpenseTags, FilingPeriod::kYear,
      FilingUnit::kMoney, "implied rate = interest_expense / total debt, where none is stated"},
-}};
+});
+// A figure's rule is found by its place.
+static_assert(kRules.size() == kFiledFigureCount, "a rule for every filed figure");
 
-constexpr std::array<DebtCategoryRule, 3> kDebtCategories{{
+constexpr auto kDebtCategories = std::to_array<DebtCategoryRule>({
     {FiledFigure::kShortTermBorrowings, FiledFigure::kShortTermRate, "short-term"},
     {FiledFigure::kCurrentLongTermDebt, std::nullopt, "current long-term"},
     {FiledFigure::kLongTermDebt, FiledFigure::kLongTermRate, "long-term"},
-}};
-constexpr std::array<DebtCategoryRule, 2> kDebtTotals{{
+});
+constexpr auto kDebtTotals = std::to_array<DebtCategoryRule>({
     {FiledFigure::kTotalLongTermDebt, FiledFigure::kLongTermRate, "long-term"},
     {FiledFigure::kCurrentDebt, std::nullopt, "current"},
-}};
+});
 
 constexpr std::string_view period_text(FilingPeriod period) {
     switch (period) {

@@ -80,7 +80,8 @@ std::span<const DebtCategoryRule> debt_category_rules();
 std::span<const DebtCategoryRule> debt_total_rules();
 
 // The forms analysed by default: annual reports.
-inline constexpr std::array<std::string_view, 4> kAnnualForms{"10-K", "10-K/A", "20-F", "40-F"};
+inline constexpr auto kAnnualForms =
+    std::to_array<std::string_view>({"10-K", "10-K/A", "20-F", "40-F"});
 
 // The mapping as --help and the manual page show it: a line per figure.
 std::string filing_mapping_text();

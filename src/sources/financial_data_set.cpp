@@ -13,8 +13,8 @@ namespace merivs {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kSubColumns{"adsh",   "cik", "name", "sic",   "form",
-                                                       "period", "fy",  "fp",   "filed", "prevrpt"};
+constexpr auto kSubColumns = std::to_array<std::string_view>(
+    {"adsh", "cik", "name", "sic", "form", "period", "fy", "fp", "filed", "prevrpt"});
 enum SubColumn {
     kAdsh,
     kCik,
@@ -28,8 +28,8 @@ enum SubColumn {
     kPreviousReport
 };
 
-constexpr std::array<std::string_view, 7> kNumColumns{"adsh", "tag", "version", "ddate",
-                                                      "qtrs", "uom", "value"};
+constexpr auto kNumColumns =
+    std::to_array<std::string_view>({"adsh", "tag", "version", "ddate", "qtrs", "uom", "value"});
 enum NumColumn { kNumAdsh, kTag, kVersion, kDate, kQuarters, kUnit, kValue };
 
 constexpr const char* kFewerCells = "fewer cells than its header names";
@@ -60,7 +60,7 @@ std::string year_before(std::string_view period) {
     if (period.size() != 8) return {};
     const int year = whole(period.substr(0, 4)) - 1;
     const int month = whole(period.substr(4, 2));
-    constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    constexpr auto kDays = std::to_array<int>({31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31});
     if (month < 1 || month > 12) return {};
     const int day = month == 2 && is_leap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
     char text[16];
