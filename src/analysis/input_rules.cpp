@@ -125,12 +125,13 @@ std::string grouped(std::string text) {
 // A whole number of per cent from 1 to 100 in words, as it is said; any
 // other number as written.
 std::string per_cent_words(std::string_view written) {
-    constexpr std::array<std::string_view, 20> kUnits{
-        "",         "one",     "two",     "three",     "four",     "five",    "six",
-        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
-        "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-    constexpr std::array<std::string_view, 10> kTens{
-        "", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    constexpr auto kUnits = std::to_array<std::string_view>(
+        {"",         "one",     "two",     "three",     "four",     "five",    "six",
+         "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+         "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"});
+    constexpr auto kTens = std::to_array<std::string_view>(
+        {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"});
+    static_assert(kUnits.size() == 20 && kTens.size() == 10, "a word for each number below 100");
     int number = 0;
     const auto [end, error] =
         std::from_chars(written.data(), written.data() + written.size(), number);

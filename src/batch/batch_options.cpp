@@ -122,8 +122,8 @@ std::vector<std::string> forms_named(std::string_view list) {
 // The options that take one value: a second is refused rather than taken
 // over the first. --input applies to the names after it, and --set to one
 // input each, so they may repeat.
-constexpr std::array<std::string_view, 6> kSingleValued{"--format",    "--forms",   "--jobs",
-                                                        "--separator", "--decimal", "--target"};
+constexpr auto kSingleValued = std::to_array<std::string_view>(
+    {"--format", "--forms", "--jobs", "--separator", "--decimal", "--target"});
 
 // The values given so far of what may be given once, to refuse another.
 class GivenOnce {
