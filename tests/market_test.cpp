@@ -463,7 +463,7 @@ TEST_F(MarketScreenTest, LeavesWithXOrEscape) {
 }
 
 // H shows the same figures as --format svg over the same table.
-TEST_F(MarketScreenTest, SummaryHasTheFiguresOfTheSvgPicture) {
+TEST_F(MarketScreenTest, SummaryHasTheFiguresOfTheSvgChart) {
     const std::string csv =
         "company_name,equity,tax_rate,dividends,earnings_after_dividends,beginning_assets,ebit,"
         "debt_A,interest_rate_A\n"

@@ -7,7 +7,7 @@
 #include "support/batch_harness.h"
 
 // The figures of the levers and sensitivities are checked bit for bit in
-// tests/what_if/what_if_check.py, the pictures in svg_check.py; these
+// tests/what_if/what_if_check.py, the charts in svg_check.py; these
 // tests hold the options and where the views go in each format.
 
 namespace merivs {

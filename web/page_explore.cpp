@@ -15,7 +15,7 @@
 #include "analysis/sensitivity.h"
 #include "analysis/what_if_inputs.h"
 #include "analysis/what_if_members.h"
-#include "reports/what_if_pictures.h"
+#include "reports/what_if_charts.h"
 #include "shell/app.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
@@ -216,7 +216,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void merivs_explore_record(merivs::App* app) {
 }
 
 // The panel's figures ("NAME=FIGURE" lines) calculated: the refusals, or the
-// results, the levers for the target, the sensitivities and the picture.
+// results, the levers for the target, the sensitivities and the chart.
 extern "C" EMSCRIPTEN_KEEPALIVE void merivs_explore(merivs::App* app, const char* request) {
     using namespace merivs;
     TypedFigures typed = read_typed_figures(request);
@@ -242,8 +242,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void merivs_explore(merivs::App* app, const char
         write_results(json, *data);
         if (typed.target) write_levers(json, *data, *typed.target);
         write_sensitivities(json, *data);
-        json.key("picture");
-        json.string(analysis_picture(*data, app->kept->titles, PictureViews{.sensitivity = true}));
+        json.key("chart");
+        json.string(analysis_chart(*data, app->kept->titles, ChartViews{.sensitivity = true}));
     }
     json.end_object();
     merivs_page_explored(out.c_str());

@@ -157,7 +157,7 @@ const std::array kFormats{
                 .sizes = kRowSizes,
                 .make_writer = make<CsvWriter>},
     BatchFormat{.name = "svg",
-                .description = "one picture: an analysis's terms, or many growth rates",
+                .description = "one chart: an analysis's terms, or many growth rates",
                 .takes_crlf = false,
                 .takes_explain = false,
                 .takes_what_if = true,

@@ -10,7 +10,7 @@
 #include "analysis/report_titles.h"
 #include "batch/batch_item.h"
 #include "reports/growth_distribution.h"
-#include "reports/what_if_pictures.h"
+#include "reports/what_if_charts.h"
 
 namespace merivs {
 
@@ -116,14 +116,14 @@ class SvgWriter : public BatchWriter {
             AnalysisData data;
             ReportTitles titles;
             take_analysis(first_, data, titles);
-            out.write(analysis_picture(data, titles, views_));
+            out.write(analysis_chart(data, titles, views_));
             return;
         }
-        out.write(distribution_picture(distribution_, "Sustainable growth rates"));
+        out.write(distribution_chart(distribution_, "Sustainable growth rates"));
     }
 
   private:
-    PictureViews views_;
+    ChartViews views_;
     GrowthDistribution distribution_;
     std::string first_;
 };

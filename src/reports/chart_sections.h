@@ -10,9 +10,9 @@ namespace merivs {
 
 struct AnalysisData;
 
-// The parts of an analysis's picture, each drawn across the picture's
-// width (kPictureWidth) from `top` down; each returns how tall it is.
-inline constexpr double kPictureWidth = 800;
+// The parts of an analysis's chart, each drawn across the chart's
+// width (kChartWidth) from `top` down; each returns how tall it is.
+inline constexpr double kChartWidth = 800;
 
 // Where the growth rate comes from: the base term (EOA), each category's
 // term, and the growth rate they come to. `data` holds a calculation.

@@ -6,7 +6,7 @@ namespace merivs {
 
 class GrowthDistribution;
 
-// What the picture of a distribution of growth rates says of it in words,
+// What the chart of a distribution of growth rates says of it in words,
 // and the range its bars cover.
 struct DistributionSummary {
     // "1,234 growth rates", and "; 5 without one (refused or overflowing)" where some have none.

@@ -28,7 +28,7 @@ double draw_levers(SvgDocument& svg, double top, const AnalysisData& data,
     svg.text(kHeld, y, "Held", SvgAnchor::kEnd, 12, true);
     svg.text(kNeeded, y, "Needed", SvgAnchor::kEnd, 12, true);
     svg.text(kReached, y, "Growth rate", SvgAnchor::kEnd, 12, true);
-    svg.line(kName, y + 6, kPictureWidth - 24, y + 6);
+    svg.line(kName, y + 6, kChartWidth - 24, y + 6);
     for (const Lever& lever : levers) {
         y += kRow;
         svg.text(kName, y, lever.input.name(), SvgAnchor::kStart, 12);

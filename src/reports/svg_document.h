@@ -6,7 +6,7 @@
 namespace merivs {
 
 // How a shape is painted. Colours differ in lightness as well as hue, and
-// a negative bar is hatched too, so that a picture printed in black and
+// a negative bar is hatched too, so that a chart printed in black and
 // white still reads.
 enum class SvgPaint {
     kRise,     // a bar that adds: dark blue

@@ -10,7 +10,7 @@ namespace merivs {
 namespace {
 
 constexpr double kLeft = 190;
-constexpr double kRight = kPictureWidth - 90;
+constexpr double kRight = kChartWidth - 90;
 constexpr double kRow = 26;
 constexpr std::size_t kRows = 10;
 

@@ -20,7 +20,7 @@ struct Step {
 };
 
 constexpr double kLeft = 80;
-constexpr double kRight = kPictureWidth - 24;
+constexpr double kRight = kChartWidth - 24;
 constexpr double kPlotHeight = 240;
 
 }  // namespace

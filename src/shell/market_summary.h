@@ -11,7 +11,7 @@ struct UserColors;
 
 // The lines of the summary of growth rates: how many rows have one and
 // how many do not, the median, the quartiles, the smallest and the
-// largest, as the SVG picture of the distribution says them.
+// largest, as the SVG chart of the distribution says them.
 std::vector<std::string> growth_summary_lines(const GrowthDistribution& distribution);
 
 // The summary of the growth rates of the rows listed, with a histogram

@@ -1,5 +1,5 @@
 // The Explore panel: figures typed in it are read and calculated by the
-// program itself, so its results, levers, sensitivities and picture equal
+// program itself, so its results, levers, sensitivities and chart equal
 // batch mode's for the same figures; "Use these figures" makes them the
 // record only at the main menu, and keeps them.
 import assert from 'node:assert/strict';
@@ -128,7 +128,7 @@ describe('the Explore panel', () => {
     await page.close();
   });
 
-  it('gives batch mode\'s figures and picture for the figures typed', async () => {
+  it('gives batch mode\'s figures and chart for the figures typed', async () => {
     const page = await browser.open();
     await openFile(page, example);
     for (const [name, text] of Object.entries(edits)) await typeInto(page, `#explore-${name}`, text);
@@ -168,12 +168,12 @@ describe('the Explore panel', () => {
     assert.deepEqual(order, [...expected.sensitivity.inputs]
       .sort((a, b) => a.swing_rank - b.swing_rank).map((input) => input.input));
 
-    // The picture is batch mode's SVG, element for element.
+    // The chart is batch mode's SVG, element for element.
     const svg = batch('--format', 'svg', '--sensitivity', edited);
     const same = await page.evaluate((text, shape) => {
       const shapeOf = new Function(`return ${shape}`)();
       const batchSvg = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
-      const shown = document.querySelector('#explore-picture svg');
+      const shown = document.querySelector('#explore-chart svg');
       return JSON.stringify(shapeOf(shown)) === JSON.stringify(shapeOf(batchSvg)) &&
         shown.querySelectorAll('text').length > 10;
     }, svg, svgShape.toString());
@@ -184,7 +184,7 @@ describe('the Explore panel', () => {
       readFileSync(example, 'latin1'));
 
     await page.screenshot({ path: join(artifacts, 'explore-1440x800.png') });
-    // Tall enough for the whole panel: the tables and the picture.
+    // Tall enough for the whole panel: the tables and the chart.
     await page.setViewport({ width: 1440, height: 2600 });
     await page.screenshot({ path: join(artifacts, 'explore-1440-whole-panel.png') });
     await page.close();
@@ -240,7 +240,7 @@ describe('the Explore panel', () => {
     assert.ok(widest <= width, `the panel's contents fit: ${widest}`);
     await page.screenshot({ path: join(artifacts, 'explore-390x844.png') });
     await page.$eval('#explore', (panel) => { panel.scrollTop = panel.scrollHeight; });
-    await page.screenshot({ path: join(artifacts, 'explore-390x844-picture.png') });
+    await page.screenshot({ path: join(artifacts, 'explore-390x844-chart.png') });
     await page.close();
   });
 

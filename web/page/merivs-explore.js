@@ -1,7 +1,7 @@
 // The Explore panel: every input of the run's analysis as a field, on a
 // copy of the record; as the visitor types, the program itself reads the
 // figures and calculates the results, the levers that reach a target growth
-// rate, the sensitivities and the picture, and "Use these figures" asks the
+// rate, the sensitivities and the chart, and "Use these figures" asks the
 // program to take the copy as its record. merivs-page.js starts it with the
 // program's calls.
 'use strict';
@@ -164,7 +164,7 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
     },
 
     // What the program made of the figures: the refusals, or the results,
-    // levers, sensitivities and picture.
+    // levers, sensitivities and chart.
     explored(outcome) {
       for (const label of fields.children) label.querySelector('.refusal').textContent = '';
       element('explore-target-refusal').textContent = '';
@@ -191,7 +191,7 @@ function merivsExplore({ explore, useFigures, atMainMenu }) {
       if (outcome.levers) fill('explore-levers', outcome.levers, [['figure'], ['growth_rate', 'rate']]);
       fill('explore-sensitivity', outcome.sensitivity,
         [['low_growth_rate', 'rate'], ['high_growth_rate', 'rate'], ['elasticity', 'ratio']]);
-      element('explore-picture').innerHTML = outcome.picture;
+      element('explore-chart').innerHTML = outcome.chart;
     },
 
     // Empty when the figures became the record, else why not.

@@ -6,7 +6,7 @@
 #include "reports/distribution_summary.h"
 #include "reports/growth_distribution.h"
 #include "reports/svg_document.h"
-#include "reports/what_if_pictures.h"
+#include "reports/what_if_charts.h"
 
 namespace merivs {
 
@@ -21,7 +21,7 @@ constexpr int kBars = 60;
 
 }  // namespace
 
-std::string distribution_picture(const GrowthDistribution& distribution, std::string_view title) {
+std::string distribution_chart(const GrowthDistribution& distribution, std::string_view title) {
     SvgDocument svg(kWidth, title);
     svg.text(24, 32, title, SvgAnchor::kStart, 20, true);
     const DistributionSummary summary = summarize_distribution(distribution);

@@ -1,4 +1,4 @@
-// The pictures of `merivs --batch --format svg` as a browser draws them:
+// The charts of `merivs --batch --format svg` as a browser draws them:
 // one analysis's (waterfall, tornado, levers) and the distribution of
 // 100 000 growth rates, each rendered in headless Chromium and left as a
 // screenshot among the artifacts.
@@ -38,13 +38,13 @@ function companies(rows) {
   return lines.join('\n') + '\n';
 }
 
-describe('the pictures', () => {
+describe('the charts', () => {
   let browser;
   let folder;
   before(async () => {
     assert.ok(merivs, 'the native program (the native tests build it)');
     browser = await openBrowser();
-    folder = mkdtempSync(join(tmpdir(), 'merivs-pictures-'));
+    folder = mkdtempSync(join(tmpdir(), 'merivs-charts-'));
     mkdirSync(artifacts, { recursive: true });
   });
   after(async () => {

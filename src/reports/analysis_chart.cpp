@@ -3,15 +3,15 @@
 #include "analysis/report_titles.h"
 #include "analysis/sensitivity.h"
 #include "reports/chart_sections.h"
-#include "reports/what_if_pictures.h"
+#include "reports/what_if_charts.h"
 
 namespace merivs {
 
-std::string analysis_picture(const AnalysisData& data, const ReportTitles& titles,
-                             const PictureViews& views) {
+std::string analysis_chart(const AnalysisData& data, const ReportTitles& titles,
+                           const ChartViews& views) {
     const std::string name =
         titles.company_name.empty() ? std::string("Sustainable growth") : titles.company_name;
-    SvgDocument svg(kPictureWidth, name);
+    SvgDocument svg(kChartWidth, name);
     double y = 32;
     svg.text(24, y, name, SvgAnchor::kStart, 20, true);
     if (!titles.subtitle.empty()) {

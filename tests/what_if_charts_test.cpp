@@ -1,4 +1,4 @@
-#include "reports/what_if_pictures.h"
+#include "reports/what_if_charts.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +66,14 @@ TEST(SvgDocument, TextIsEscapedAndFiguresAreShort) {
     EXPECT_EQ(svg_number(-3.0), "-3");
 }
 
-TEST(AnalysisPicture, BarsCarryTheTermsAndTheViewsAskedFor) {
+TEST(AnalysisChart, BarsCarryTheTermsAndTheViewsAskedFor) {
     AnalysisData data = testing::three_category_analysis();
     ASSERT_EQ(compute_growth(data), GrowthOutcome::kComputed);
     ReportTitles titles;
     titles.company_name = "Example & Co";
     const GrowthBreakdown breakdown = break_down_growth(data);
 
-    const std::string plain = analysis_picture(data, titles, {});
+    const std::string plain = analysis_chart(data, titles, {});
     EXPECT_NE(plain.find(">Example &amp; Co</text>"), std::string::npos);
     for (const std::string label : {"EOA", "Debt A", "Debt C", "Growth rate"})
         EXPECT_NE(plain.find(">" + label + "</text>"), std::string::npos) << label;
@@ -82,7 +82,7 @@ TEST(AnalysisPicture, BarsCarryTheTermsAndTheViewsAskedFor) {
     EXPECT_EQ(plain.find("How much each figure matters"), std::string::npos);
     EXPECT_EQ(plain.find("What reaches"), std::string::npos);
 
-    const std::string full = analysis_picture(data, titles, {true, 0.12f});
+    const std::string full = analysis_chart(data, titles, {true, 0.12f});
     EXPECT_NE(full.find("How much each figure matters"), std::string::npos);
     EXPECT_NE(full.find("What reaches a growth rate of 0.1200"), std::string::npos);
     EXPECT_NE(full.find(">interest_rate_C</text>"), std::string::npos);
