@@ -21,8 +21,8 @@ constexpr auto kBatchOnly =
     std::to_array<std::string_view>({"--format", "--crlf", "--explain", "--input", "--jobs"});
 
 // How tables are read, as batch mode takes it; the first two take a value.
-constexpr std::array<std::string_view, 3> kTableOptions = {"--separator", "--decimal",
-                                                           "--keep-going"};
+constexpr auto kTableOptions =
+    std::to_array<std::string_view>({"--separator", "--decimal", "--keep-going"});
 constexpr std::size_t kTableOptionsWithValue = 2;
 
 template <std::size_t N>

@@ -31,7 +31,7 @@ constexpr std::string_view report_picture(std::string_view name) {
 
 // Left to right, a blank between two; together as wide as the panel's
 // interior, 75 columns. Names are left-aligned, figures right-aligned.
-inline constexpr std::array<Column, 8> kColumns{{
+inline constexpr auto kColumns = std::to_array<Column>({
     {"Company", 17, ColumnKind::kName},
     {"Growth", 7, ColumnKind::kFigure, MarketFigure::kGrowthRate, report_picture("growth_rate")},
     {"Textbk", 7, ColumnKind::kFigure, MarketFigure::kTextbookGrowthRate, templates::kResult},
@@ -42,7 +42,7 @@ inline constexpr std::array<Column, 8> kColumns{{
      report_picture("retention_ratio")},
     {"Tax", 5, ColumnKind::kFigure, MarketFigure::kTaxRate, report_picture("tax_rate")},
     {"Error", 11, ColumnKind::kError},
-}};
+});
 
 inline constexpr std::size_t kGrowthColumn = 1;
 

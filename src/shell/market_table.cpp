@@ -15,11 +15,14 @@ namespace {
 constexpr std::string_view kOverflow = "Overflow";
 
 // The six figures every analysis has, in the order the inputs pool keeps them.
-constexpr std::array<float AnalysisData::*, 6> kKeptScalars{
-    &AnalysisData::equity,           &AnalysisData::tax_rate,
-    &AnalysisData::dividends,        &AnalysisData::earnings_after_dividends,
-    &AnalysisData::beginning_assets, &AnalysisData::ebit,
-};
+constexpr auto kKeptScalars = std::to_array<float AnalysisData::*>({
+    &AnalysisData::equity,
+    &AnalysisData::tax_rate,
+    &AnalysisData::dividends,
+    &AnalysisData::earnings_after_dividends,
+    &AnalysisData::beginning_assets,
+    &AnalysisData::ebit,
+});
 
 }  // namespace
 
