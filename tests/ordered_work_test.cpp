@@ -16,7 +16,7 @@ struct Numbered {
 };
 
 using Work = OrderedWork<Numbered>;
-using Made = Work::Made;
+using Supply = Work::Supply;
 using Delivery = Work::Delivery;
 constexpr Delivery kDeliveries[] = {Delivery::kBetweenMakings, Delivery::kApart};
 
@@ -29,9 +29,9 @@ void square_slowly(Numbered& task) {
 // Makes tasks 0 .. count-1.
 Work::Make counting_to(int count, int& made) {
     return [count, &made](Numbered& task) {
-        if (made == count) return Made::kNone;
+        if (made == count) return Supply::kNoMore;
         task.number = made++;
-        return Made::kTask;
+        return Supply::kTask;
     };
 }
 
@@ -61,10 +61,10 @@ TEST(OrderedWork, HandsEverythingOnBeforeMakingMoreWhenAsked) {
     std::vector<int> delivered_when_made;
     // Every tenth task is all the input there is for now.
     const auto make = [&](Numbered& task) {
-        if (made == 100) return Made::kNone;
+        if (made == 100) return Supply::kNoMore;
         delivered_when_made.push_back(delivered);
         task.number = made++;
-        return made % 10 == 0 ? Made::kTaskThenHandOn : Made::kTask;
+        return made % 10 == 0 ? Supply::kLastForNow : Supply::kTask;
     };
     EXPECT_TRUE(work.run(make, [&delivered](Numbered&) {
         ++delivered;
@@ -109,10 +109,10 @@ TEST(OrderedWork, NothingIsMadeUnderWayOnceADeliveryApartStopped) {
         Work work(4, square_slowly);
         int made = 0;
         const auto slowly = [&made](Numbered& task) {
-            if (made == 200) return Made::kNone;
+            if (made == 200) return Supply::kNoMore;
             std::this_thread::sleep_for(std::chrono::microseconds(50));
             task.number = made++;
-            return Made::kTask;
+            return Supply::kTask;
         };
         int delivered = 0;
         EXPECT_FALSE(work.run(
@@ -145,7 +145,7 @@ TEST(OrderedWork, WhatADeliveryApartThrowsComesOutOfTheRun) {
     const auto failing = [&made](Numbered& task) {
         if (made == 50) throw std::runtime_error("Input/output error");
         task.number = made++;
-        return Made::kTask;
+        return Supply::kTask;
     };
     EXPECT_THROW(work.run(
                      failing, [](Numbered&) { return true; }, Delivery::kApart),

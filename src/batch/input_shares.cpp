@@ -296,10 +296,10 @@ std::size_t InputPass::largest_item() const {
     return largest + largest / 2;
 }
 
-InputPass::Made InputPass::next_share(Share& share) {
+InputPass::Supply InputPass::next_share(Share& share) {
     const auto& inputs = options_.inputs;
     for (;;) {
-        if (next_filings(share)) return Made::kTask;
+        if (next_filings(share)) return Supply::kTask;
         if (table_) {
             const std::size_t input = table_->input;
             if (kept_.refused_tables.contains(input)) {
@@ -322,12 +322,12 @@ InputPass::Made InputPass::next_share(Share& share) {
                 if (more) {
                     const bool alone = size_rows(share);
                     // Rows that come slowly are written as they come.
-                    return table_->rows->paused() || alone ? Made::kTaskThenHandOn : Made::kTask;
+                    return table_->rows->paused() || alone ? Supply::kLastForNow : Supply::kTask;
                 }
                 table_.reset();
                 if (share.err.empty()) continue;
                 share.bytes.clear();
-                return Made::kTask;
+                return Supply::kTask;
             } catch (const InputError& error) {
                 clear_row_item(share);
                 refuse(share, input, error);
@@ -336,13 +336,13 @@ InputPass::Made InputPass::next_share(Share& share) {
             // Going on, the rows after a row too long are read; any other
             // error ends the table's rows.
             if (!options_.keep_going) table_.reset();
-            return Made::kTask;
+            return Supply::kTask;
         }
-        if (next_input_ == inputs.size()) return Made::kNone;
+        if (next_input_ == inputs.size()) return Supply::kNoMore;
         const std::size_t input = next_input_++;
         if (pass_ == Pass::kCheck && named_filing_kind(inputs[input])) {
             share.start(Share::Kind::kFilingSource, input);
-            return Made::kTask;
+            return Supply::kTask;
         }
         if (pass_ == Pass::kWrite && filing_source(input)) {
             if (const auto error = kept_.filing_errors.find(input);
@@ -350,7 +350,7 @@ InputPass::Made InputPass::next_share(Share& share) {
                 share.start(Share::Kind::kRefused, input);
                 clear_row_item(share);
                 refuse(share, input, error->second);
-                return Made::kTask;
+                return Supply::kTask;
             }
             filing_set_ = kept_.filing_sets.at(input);
             filing_input_ = input;
@@ -361,13 +361,13 @@ InputPass::Made InputPass::next_share(Share& share) {
         if (inputs[input].table) {
             share.start(Share::Kind::kRefused, input);
             if (start_table(share, input)) continue;
-            return Made::kTask;
+            return Supply::kTask;
         }
         if (const auto kept = kept_.texts.find(input); kept != kept_.texts.end()) {
             share.start(Share::Kind::kText, input);
             share.bytes = std::move(kept->second);
             kept_.texts.erase(kept);
-            return Made::kTask;
+            return Supply::kTask;
         }
         share.start(Share::Kind::kFiles, input);
         share.count = 1;
@@ -378,7 +378,7 @@ InputPass::Made InputPass::next_share(Share& share) {
             ++next_input_;
         }
         reserve_output(share, share.count * sizes_.output_per_file);
-        return Made::kTask;
+        return Supply::kTask;
     }
 }
 

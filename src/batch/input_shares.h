@@ -153,7 +153,7 @@ struct ShareLimits {
 // analysis and writes it through `writer`.
 class InputPass {
   public:
-    using Made = OrderedWork<Share>::Made;
+    using Supply = OrderedWork<Share>::Supply;
 
     // The check pass has no writer; it adds to `columns` and `kept`, which
     // the write pass reads.
@@ -161,7 +161,7 @@ class InputPass {
               RunColumns& columns, KeptInputs& kept, const BatchWriter* writer);
 
     // Makes `share` the next share of the inputs, if any is left.
-    Made next_share(Share& share);
+    Supply next_share(Share& share);
     // Reads the share's inputs and, in the write pass, writes their analyses.
     void work_on(Share& share) const;
 

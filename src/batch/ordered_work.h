@@ -22,11 +22,11 @@ namespace merivs {
 template <typename Task>
 class OrderedWork {
   public:
-    // What `make` did: no task, a task, or a task made from all the input
-    // there is for now, so that everything made is handed on before `make`
-    // is asked again and waits for more.
-    enum class Made { kNone, kTask, kTaskThenHandOn };
-    using Make = std::function<Made(Task&)>;
+    // What `make` gave: no more tasks, a task, or the last task of all the
+    // input there is for now, so that everything made is handed on before
+    // `make` is asked again and waits for more.
+    enum class Supply { kNoMore, kTask, kLastForNow };
+    using Make = std::function<Supply(Task&)>;
     using Step = std::function<bool(Task&)>;
     using Work = std::function<void(Task&)>;
     // Where `deliver` runs: on the calling thread between makings, or on a
@@ -91,7 +91,7 @@ std::unique_ptr<Task> OrderedWork<Task>::spare_task() {
 template <typename Task>
 bool OrderedWork<Task>::run_here(const Make& make, const Step& deliver) {
     Task task;
-    while (make(task) != Made::kNone) {
+    while (make(task) != Supply::kNoMore) {
         work_(task);
         if (!deliver(task)) return false;
     }
@@ -163,13 +163,13 @@ bool OrderedWork<Task>::run_between_makings(const Make& make, const Step& delive
         }
         handing_on = false;
         std::unique_ptr<Task> task = spare_task();
-        const Made made = make(*task);
-        if (made == Made::kNone) {
+        const Supply made = make(*task);
+        if (made == Supply::kNoMore) {
             spares_.push_back(std::move(task));
             made_all = true;
             continue;
         }
-        handing_on = made == Made::kTaskThenHandOn;
+        handing_on = made == Supply::kLastForNow;
         std::lock_guard lock(mutex_);
         start(std::move(task));
     }
@@ -229,14 +229,14 @@ bool OrderedWork<Task>::run_apart(const Make& make, const Step& deliver) {
                 if (stopped) break;
                 task = spare_task();
             }
-            const Made made = make(*task);
+            const Supply made = make(*task);
             std::unique_lock lock(mutex_);
-            if (made == Made::kNone || stopped) {
+            if (made == Supply::kNoMore || stopped) {
                 spares_.push_back(std::move(task));
                 break;
             }
             start(std::move(task));
-            if (made == Made::kTaskThenHandOn)
+            if (made == Supply::kLastForNow)
                 room_.wait(lock, [&] { return stopped || in_order_.empty(); });
         }
     } catch (...) {
