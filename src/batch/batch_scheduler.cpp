@@ -1,7 +1,6 @@
 #include "batch/batch_scheduler.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +12,7 @@
 #include "analysis/what_if_inputs.h"
 #include "batch/batch_errors.h"
 #include "batch/batch_format.h"
-#include "batch/input_shares.h"
+#include "batch/input_pass.h"
 #include "batch/ordered_work.h"
 #include "sources/filing_sources.h"
 #include "toolkit/failure.h"

@@ -1,4 +1,4 @@
-#include "batch/input_shares.h"
+#include "batch/input_pass.h"
 
 #include <algorithm>
 #include <charconv>
