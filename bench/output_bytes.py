@@ -8,8 +8,9 @@ debt categories, zero divisors, negative equity, overflowing figures,
 blank lines, CR LF rows), a table with a bad row and a table split by
 semicolons, in every format, with and without --explain and --crlf, on
 --jobs 1 to 8, from files and from standard input, to pipes, to a file and
-to one file for both streams (there the lines, not their order), and
-reports every difference.
+to one file for both streams (there the lines, not their order); then
+every format with the what-if views, each alone and together, on one and
+four threads, to pipes; and reports every difference.
 
     python3 bench/output_bytes.py OLD_BINARY NEW_BINARY
 """
@@ -110,6 +111,11 @@ def formats(binary):
 # pass and take back), or one file for both streams, as `>file 2>&1` has it.
 DESTINATIONS = ("pipes", "file", "one file")
 
+# The what-if views alone and together, a target as a fraction, a
+# percentage and below 0, with and without the explanation.
+WHAT_IF_VIEWS = (["--target", "0.12"], ["--sensitivity"], ["--target", "12%", "--sensitivity"],
+                 ["--sensitivity", "--explain", "--target", "-0.5"], ["--crlf", "--sensitivity"])
+
 
 def run(binary, arguments, stdin_path, destination, folder):
     stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
@@ -167,6 +173,13 @@ def main():
                     != run(new, arguments, stdin, destination, folder)):
                 differences.append(" ".join(arguments) + (f" < {stdin}" if stdin else "")
                                    + f" to {destination}")
+            compared += 1
+        for name, views, jobs, (files, stdin) in itertools.product(
+                names, WHAT_IF_VIEWS, (1, 4), inputs):
+            arguments = ["--format", name, "--jobs", str(jobs)] + views + files
+            if (run(old, arguments, stdin, "pipes", folder)
+                    != run(new, arguments, stdin, "pipes", folder)):
+                differences.append(" ".join(arguments) + (f" < {stdin}" if stdin else ""))
             compared += 1
     for difference in differences:
         print("differs:", difference)

@@ -82,7 +82,10 @@ TEST(AnalysisChart, BarsCarryTheTermsAndTheViewsAskedFor) {
     EXPECT_EQ(plain.find("How much each figure matters"), std::string::npos);
     EXPECT_EQ(plain.find("What reaches"), std::string::npos);
 
-    const std::string full = analysis_chart(data, titles, {true, 0.12f});
+    // Every view, each with a target of 0.12 where it takes one.
+    WhatIfOptions every_view;
+    for (const WhatIfView* view : what_if_views()) every_view.ask(*view, 0.12f);
+    const std::string full = analysis_chart(data, titles, every_view);
     EXPECT_NE(full.find("How much each figure matters"), std::string::npos);
     EXPECT_NE(full.find("What reaches a growth rate of 0.1200"), std::string::npos);
     EXPECT_NE(full.find(">interest_rate_C</text>"), std::string::npos);

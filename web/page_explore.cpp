@@ -11,11 +11,9 @@
 #include "analysis/figure_fields.h"
 #include "analysis/growth.h"
 #include "analysis/kept_analysis.h"
-#include "analysis/levers.h"
-#include "analysis/sensitivity.h"
 #include "analysis/what_if_inputs.h"
-#include "analysis/what_if_members.h"
 #include "reports/what_if_charts.h"
+#include "reports/what_if_views.h"
 #include "shell/app.h"
 #include "toolkit/console.h"
 #include "toolkit/failure.h"
@@ -35,9 +33,6 @@ EM_JS(void, merivs_page_figures_used, (const char* refusal),
 namespace merivs {
 
 namespace {
-
-// The panel's name for the target growth rate among the typed figures.
-constexpr std::string_view kTargetName = "target";
 
 std::string category_label(const CategoryField& field, char letter) {
     std::string label = std::string(field.label) + ' ' + letter;
@@ -68,29 +63,40 @@ std::string_view input_unit(const WhatIfInput& input) {
     return unit_name(unit_of(input.role(), FigureUnit::kRatio));
 }
 
+// The what-if view with a value that the panel's figure `name` is for:
+// "target=FIGURE" is the target growth rate.
+const WhatIfView* view_valued(std::string_view name) {
+    for (const WhatIfView* view : what_if_views())
+        if (view->takes_value() && view->json_name == name) return view;
+    return nullptr;
+}
+
 // The figures typed in the panel: "NAME=FIGURE" lines, each read as data
-// entry reads it, and "target=FIGURE".
+// entry reads it, and the views' values ("target=FIGURE").
 struct TypedFigures {
     std::vector<ScenarioSetting> settings;
-    // Per input name (or "target"), why its figure is refused.
+    // Per input name (or view), why its figure is refused.
     std::vector<std::pair<std::string, std::string>> refusals;
-    std::optional<float> target;
+    // The views shown: those with a value typed, and every other.
+    WhatIfOptions views;
 };
 
 TypedFigures read_typed_figures(std::string_view request) {
     TypedFigures typed;
+    for (const WhatIfView* view : what_if_views())
+        if (!view->takes_value()) typed.views.ask(*view);
     while (!request.empty()) {
         const std::size_t end = request.find('\n');
         const std::string_view line = request.substr(0, end);
         request = end == std::string_view::npos ? std::string_view() : request.substr(end + 1);
         const std::size_t equals = line.find('=');
         const std::string_view name = line.substr(0, equals);
-        if (name == kTargetName) {
+        if (const WhatIfView* view = view_valued(name)) {
             const std::string_view text = line.substr(equals + 1);
             if (text.empty()) continue;
             const FigureReply reply = read_figure_text(text);
             if (reply.outcome == FigureReply::Outcome::kFigure) {
-                typed.target = reply.value;
+                typed.views.ask(*view, reply.value);
             } else {
                 typed.refusals.emplace_back(
                     name, "a growth rate as a decimal fraction (0.12 for 12 per cent)");
@@ -148,34 +154,25 @@ void write_results(JsonWriter& json, const AnalysisData& data) {
     json.end_array();
 }
 
-void write_levers(JsonWriter& json, const AnalysisData& data, float target) {
-    json.key("levers");
-    json.begin_array();
-    for (const Lever& lever : find_levers(data, target)) {
-        json.begin_object();
-        lever_members(json, data, lever);
-        json.key("label");
-        json.string(input_label(lever.input));
-        json.key("unit");
-        json.string(input_unit(lever.input));
-        json.end_object();
-    }
-    json.end_array();
+// What the panel shows of each input beside a view's figures.
+void panel_input_members(JsonWriter& json, const WhatIfInput& input) {
+    json.key("label");
+    json.string(input_label(input));
+    json.key("unit");
+    json.string(input_unit(input));
 }
 
-void write_sensitivities(JsonWriter& json, const AnalysisData& data) {
-    const std::vector<Sensitivity> sensitivities = find_sensitivities(data);
-    json.key("sensitivity");
-    json.begin_array();
-    int swing_rank = 0;
-    for (const std::size_t i : by_swing(sensitivities)) {
-        json.begin_object();
-        sensitivity_members(json, data, sensitivities[i], ++swing_rank);
-        json.key("label");
-        json.string(input_label(sensitivities[i].input));
-        json.end_object();
+// The sections of the views shown, and the chart of those shown always.
+void write_views(JsonWriter& json, const AnalysisData& data, const ReportTitles& titles,
+                 const WhatIfOptions& views) {
+    WhatIfOptions charted;
+    for (const AskedView& asked : views.asked()) {
+        json.key(asked.view->panel_section);
+        asked.view->panel(json, data, asked.value, panel_input_members);
+        if (!asked.view->takes_value()) charted.ask(*asked.view);
     }
-    json.end_array();
+    json.key("chart");
+    json.string(analysis_chart(data, titles, charted));
 }
 
 }  // namespace
@@ -240,10 +237,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void merivs_explore(merivs::App* app, const char
     json.boolean(data && !computed);
     if (computed) {
         write_results(json, *data);
-        if (typed.target) write_levers(json, *data, *typed.target);
-        write_sensitivities(json, *data);
-        json.key("chart");
-        json.string(analysis_chart(*data, app->kept->titles, ChartViews{.sensitivity = true}));
+        write_views(json, *data, app->kept->titles, typed.views);
     }
     json.end_object();
     merivs_page_explored(out.c_str());

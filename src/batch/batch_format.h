@@ -8,20 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/what_if_views.h"
 #include "toolkit/byte_streams.h"
 
 namespace merivs {
 
 struct BatchItem;
-
-// The what-if views asked for: the levers for a target growth rate, and
-// the sensitivity of the growth rate to each input.
-struct WhatIfOptions {
-    std::optional<float> target;
-    bool sensitivity = false;
-
-    bool any() const { return target.has_value() || sensitivity; }
-};
 
 // What a run's output is made with: the options that change it, and what
 // the first pass found in the inputs.
@@ -78,7 +70,9 @@ struct BatchFormat {
     std::string_view description;  // its line in --help
     bool takes_crlf = false;
     bool takes_explain = false;
-    bool takes_what_if = false;  // --target and --sensitivity
+    // What it writes of the what-if views: a view without that writer
+    // does not go with it.
+    WhatIfOutput what_if = WhatIfOutput::kNone;
     bool takes_csv_safe = false;
     // Why the options that change the items do not go with it, when its
     // bytes are fixed by something else: "whose bytes are the disk report's".

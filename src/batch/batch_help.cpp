@@ -13,29 +13,46 @@ std::string batch_synopsis() {
         if (!formats.empty()) formats += '|';
         formats += format.name;
     }
+    std::string views;
+    for (const WhatIfView* view : what_if_views()) views += " [" + view->usage() + ']';
     return "       merivs --batch [--format " + formats +
            "] [--crlf]\n"
-           "                      [--csv-safe] [--explain] [--target G] [--sensitivity]\n"
+           "                      [--csv-safe] [--explain]" +
+           views +
+           "\n"
            "                      [--set NAME=FIGURE]... [--jobs N] [--keep-going]\n"
            "                      [--input auto|analysis|csv|sec-fsds|sec-facts]\n"
            "                      [--separator ,|;|tab] [--decimal .|,] [--forms LIST]\n"
            "                      FILE...\n";
 }
 
+namespace {
+
+// Every option's description starts in one column, at least two blanks after its name.
+constexpr std::size_t kDescriptionColumn = 20;
+
+// An option's lines: its name, then the description, its further lines
+// in the description's column.
+void option_lines(std::string& help, std::string option, std::string_view description) {
+    option.insert(0, "  ");
+    option.append(std::max(kDescriptionColumn, option.size() + 2) - option.size(), ' ');
+    help += option;
+    for (char c : description) {
+        help += c;
+        if (c == '\n') help.append(kDescriptionColumn, ' ');
+    }
+    help += '\n';
+}
+
+}  // namespace
+
 std::string batch_help() {
     std::string help =
         "Batch mode reads one analysis per FILE, or one per row of a FILE.csv table\n"
         "(- for standard input), and writes to standard output, without the terminal\n"
         "or any of the program's files:\n";
-    // Every option's description starts in one column, at least two blanks after its name.
-    constexpr std::size_t kDescriptionColumn = 20;
-    for (const BatchFormat& format : batch_formats()) {
-        std::string option = "  --format " + std::string(format.name);
-        option.append(std::max(kDescriptionColumn, option.size() + 2) - option.size(), ' ');
-        help += option;
-        help += format.description;
-        help += '\n';
-    }
+    for (const BatchFormat& format : batch_formats())
+        option_lines(help, "--format " + std::string(format.name), format.description);
     help += "  --crlf            CR LF line ends (" +
             batch_format_list(&BatchFormat::takes_crlf, " and ") + ")\n";
     help +=
@@ -44,12 +61,9 @@ std::string batch_help() {
         "  --explain         how the growth rate is made up, and warnings on the inputs\n"
         "  --set NAME=FIGURE\n"
         "                    every analysis with this input replaced (tax_rate, debt_B;\n"
-        "                    a rate as 0.34 or 34%)\n"
-        "  --target G        the figure of each input that gives growth rate G (0.12 or\n"
-        "                    12% for 12 per cent), every other input as it is; a figure\n"
-        "                    below 0 no company has is marked not feasible\n"
-        "  --sensitivity     the growth rate with each input a tenth lower and higher,\n"
-        "                    and its elasticity\n"
+        "                    a rate as 0.34 or 34%)\n";
+    for (const WhatIfView* view : what_if_views()) option_lines(help, view->usage(), view->help);
+    help +=
         "  --jobs N          threads to compute on (default: one per core)\n"
         "  --keep-going      a bad FILE or row does not stop the run: it is written in\n"
         "                    its place with its error (status 1)\n"

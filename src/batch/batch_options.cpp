@@ -6,9 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "analysis/input_rules.h"
-#include "toolkit/figure_text.h"
-
 namespace merivs {
 
 namespace {
@@ -61,22 +58,6 @@ unsigned jobs_named(std::string_view text) {
     return jobs;
 }
 
-// A percentage reads as a table's rate cell does ("12%" is 0.12). A bare
-// figure above 1 is taken as given, and `notices` say what it is.
-float target_named(std::string_view text, std::vector<std::string>& notices) {
-    const std::string_view trimmed = trim_blanks(text);
-    const std::optional<std::string> fraction = percent_figure_text(trimmed);
-    const FigureReply reply = read_figure_text(fraction ? *fraction : trimmed);
-    if (reply.outcome != FigureReply::Outcome::kFigure)
-        throw InputError(
-            "--target takes a growth rate as a decimal fraction (0.12 for 12 per "
-            "cent), not \"" +
-            std::string(text) + "\"");
-    if (!fraction && reply.value > 1)
-        notices.push_back(percent_reading("a growth rate", reply.value));
-    return reply.value;
-}
-
 ScenarioSetting setting_named(std::string_view text) {
     try {
         return read_scenario_setting(text);
@@ -119,11 +100,20 @@ std::vector<std::string> forms_named(std::string_view list) {
     return forms;
 }
 
-// The options that take one value: a second is refused rather than taken
-// over the first. --input applies to the names after it, and --set to one
-// input each, so they may repeat.
+// The options that take one value, with the what-if views' that take one:
+// a second is refused rather than taken over the first. --input applies to
+// the names after it, and --set to one input each, so they may repeat.
 constexpr auto kSingleValued = std::to_array<std::string_view>(
-    {"--format", "--forms", "--jobs", "--separator", "--decimal", "--target"});
+    {"--format", "--forms", "--jobs", "--separator", "--decimal"});
+
+bool single_valued(std::string_view option) {
+    if (std::find(kSingleValued.begin(), kSingleValued.end(), option) != kSingleValued.end())
+        return true;
+    const auto views = what_if_views();
+    return std::any_of(views.begin(), views.end(), [&](const WhatIfView* view) {
+        return view->takes_value() && view->option == option;
+    });
+}
 
 // The values given so far of what may be given once, to refuse another.
 class GivenOnce {
@@ -172,10 +162,20 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
                    arg[option.size()] == '=') {
             value = arg.substr(option.size() + 1);
         }
-        if (value &&
-            std::find(kSingleValued.begin(), kSingleValued.end(), option) != kSingleValued.end())
-            given.note(std::string(option), *value);
+        if (value && single_valued(option)) given.note(std::string(option), *value);
         return value;
+    };
+    // The what-if view whose option this is, with its value read.
+    const auto view_asked = [&](std::size_t& i,
+                                std::vector<std::string>& notices) -> std::optional<AskedView> {
+        for (const WhatIfView* view : what_if_views()) {
+            if (!view->takes_value()) {
+                if (args[i] == view->option) return AskedView{view};
+            } else if (const auto value = value_of(i, view->option, view->value_needed)) {
+                return AskedView{view, view->read_value(*value, notices)};
+            }
+        }
+        return std::nullopt;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -201,10 +201,8 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
         } else if (const auto setting = value_of(i, "--set", "NAME=FIGURE")) {
             options.scenario.push_back(setting_named(*setting));
             given.note("--set " + options.scenario.back().input.name(), *setting);
-        } else if (const auto target = value_of(i, "--target", "a growth rate")) {
-            options.what_if.target = target_named(*target, options.notices);
-        } else if (arg == "--sensitivity") {
-            options.what_if.sensitivity = true;
+        } else if (const auto asked = view_asked(i, options.notices)) {
+            options.what_if.ask(*asked->view, asked->value);
         } else if (arg == "--keep-going") {
             options.keep_going = true;
         } else if (arg == "--crlf") {
@@ -232,10 +230,9 @@ BatchOptions parse_batch_options(const std::vector<std::string>& args) {
                          batch_format_list(&BatchFormat::takes_csv_safe, " or "));
     if (options.explain && !options.format->takes_explain)
         throw refused_with("--explain", *options.format);
-    if (options.what_if.target && !options.format->takes_what_if)
-        throw refused_with("--target", *options.format);
-    if (options.what_if.sensitivity && !options.format->takes_what_if)
-        throw refused_with("--sensitivity", *options.format);
+    for (const AskedView& asked : options.what_if.asked())
+        if (!asked.view->written_to(options.format->what_if))
+            throw refused_with(asked.view->option, *options.format);
     return options;
 }
 

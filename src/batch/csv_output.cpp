@@ -4,15 +4,16 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "analysis/analysis_data.h"
 #include "analysis/figure_fields.h"
 #include "analysis/growth_breakdown.h"
-#include "analysis/levers.h"
-#include "analysis/sensitivity.h"
 #include "batch/batch_format.h"
 #include "batch/batch_item.h"
 #include "batch/csv_columns.h"
+#include "reports/what_if_views.h"
 #include "toolkit/figure_text.h"
 
 namespace merivs {
@@ -173,81 +174,37 @@ void textbook(Row& row, const BatchItem& item, bool computed) {
     row.number(breakdown.textbook_growth_rate);
 }
 
-void what_if_header(Row& row, int categories, const WhatIfOptions& what_if) {
-    const std::vector<WhatIfInput> inputs = what_if_inputs(categories);
-    if (what_if.target) {
-        row.field("target_growth_rate");
-        for (const WhatIfInput& input : inputs) {
-            const std::string name = input.name();
-            row.field("target_" + name);
-            row.field("target_" + name + "_growth");
-            row.field("target_" + name + "_none");
-            row.field("target_" + name + "_not_feasible");
-        }
-    }
-    if (what_if.sensitivity) {
-        for (const WhatIfInput& input : inputs) {
-            const std::string name = input.name();
-            row.field("low_" + name + "_growth");
-            row.field("high_" + name + "_growth");
-            row.field("elasticity_" + name);
-            row.field("sensitivity_" + name + "_none");
-            row.field("high_" + name + "_refused");
-        }
-    }
-}
+// The what-if views' column names, as the header's fields.
+class WhatIfHeader final : public WhatIfCells {
+  public:
+    explicit WhatIfHeader(Row& row) : row_(row) {}
+    void cell(const WhatIfColumn& column, const WhatIfCell&) override { row_.field(column.name()); }
 
-void note_field(Row& row, std::optional<std::string_view> note) {
-    if (note) {
-        row.field(*note);
-    } else {
-        row.empty();
-    }
-}
+  private:
+    Row& row_;
+};
 
-// Each input's cells in the run's what-if columns.
-constexpr int kLeverCells = 4;
-constexpr int kSensitivityCells = 5;
+// The what-if views' cells of one row.
+class WhatIfRow final : public WhatIfCells {
+  public:
+    explicit WhatIfRow(Row& row) : row_(row) {}
+    void cell(const WhatIfColumn&, const WhatIfCell& cell) override {
+        std::visit(
+            [this](const auto& value) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+                    row_.empty();
+                } else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, float>) {
+                    row_.number(value);
+                } else {
+                    row_.field(value);
+                }
+            },
+            cell);
+    }
 
-// The inputs beyond the item's categories, up to the run's, are empty, and
-// so is everything of an item that was not computed.
-void what_if_cells(Row& row, const BatchItem& item, bool computed, int categories,
-                   const WhatIfOptions& what_if) {
-    if (!what_if.target && !what_if.sensitivity) return;
-    const std::size_t columns = what_if_inputs(categories).size();
-    if (what_if.target) {
-        row.number(*what_if.target);
-        const std::vector<Lever> levers =
-            computed ? find_levers(item.data, *what_if.target) : std::vector<Lever>{};
-        for (std::size_t i = 0; i < columns; ++i) {
-            if (i < levers.size()) {
-                const Lever& lever = levers[i];
-                row.number(lever.figure);
-                row.number(lever.growth);
-                note_field(row, what_if_none_text(lever.none));
-                note_field(row, what_if_infeasible_text(lever.infeasible, lever.input.name()));
-            } else {
-                for (int cell = 0; cell < kLeverCells; ++cell) row.empty();
-            }
-        }
-    }
-    if (what_if.sensitivity) {
-        const std::vector<Sensitivity> sensitivities =
-            computed ? find_sensitivities(item.data) : std::vector<Sensitivity>{};
-        for (std::size_t i = 0; i < columns; ++i) {
-            if (i < sensitivities.size()) {
-                const Sensitivity& s = sensitivities[i];
-                row.number(s.low_growth);
-                row.number(s.high_growth);
-                row.number(s.elasticity);
-                note_field(row, what_if_none_text(s.none));
-                note_field(row, what_if_infeasible_text(s.infeasible, s.input.name()));
-            } else {
-                for (int cell = 0; cell < kSensitivityCells; ++cell) row.empty();
-            }
-        }
-    }
-}
+  private:
+    Row& row_;
+};
 
 }  // namespace
 
@@ -270,7 +227,9 @@ void csv_header(std::string& out, const BatchWriterSettings& settings) {
                 row.field(category_column(name, c));
         for (std::string_view name : csv_columns::kExplainedTail) row.field(name);
     }
-    what_if_header(row, settings.categories, settings.what_if);
+    WhatIfHeader header(row);
+    for (const AskedView& asked : settings.what_if.asked())
+        asked.view->csv(header, nullptr, settings.categories, asked.value);
     row.field(csv_columns::kError);
     row.end(settings.crlf);
 }
@@ -317,7 +276,11 @@ void csv_row(std::string& out, const BatchItem& item, const BatchWriterSettings&
     }
     if (settings.textbook && !settings.explain) textbook(row, item, computed);
     if (settings.explain) explained(row, item, settings.categories, computed, guarded);
-    what_if_cells(row, item, computed, settings.categories, settings.what_if);
+    // The inputs beyond the item's categories, up to the run's, are empty,
+    // and so is everything of an item that was not computed.
+    WhatIfRow cells(row);
+    for (const AskedView& asked : settings.what_if.asked())
+        asked.view->csv(cells, computed ? &data : nullptr, settings.categories, asked.value);
     text_field(row, item.error, guarded);
     row.end(settings.crlf);
 }

@@ -11,12 +11,8 @@ struct BatchWriterSettings;
 // columns, its titles, every input and result, the categories' figures
 // side by side (up to `categories`, empty where an item has fewer), with
 // `explain` the make-up of the growth rate and the warnings, then the
-// what-if views asked for, and last its error, empty when it was computed.
-// The views: with a target, its growth rate and each input's target_NAME,
-// target_NAME_growth and target_NAME_none; with the sensitivity, each
-// input's low_NAME_growth, high_NAME_growth, elasticity_NAME and
-// sensitivity_NAME_none (a figure that is none is an empty cell, the
-// reason in words in the _none cell). An item that was not computed has its
+// what-if views asked for, each with the columns its entry names, and last
+// its error, empty when it was computed. An item that was not computed has its
 // inputs (none when refused) and empty results. Figures are plain numbers
 // that the program's figure reader reads back to the same float. Line ends
 // LF, or CR LF with `crlf`. Both append to `out`.

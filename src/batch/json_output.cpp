@@ -8,7 +8,7 @@
 #include "batch/batch_item.h"
 #include "batch/csv_columns.h"
 #include "batch/filing_provenance.h"
-#include "batch/what_if_json.h"
+#include "reports/what_if_views.h"
 #include "toolkit/json_writer.h"
 
 namespace merivs {
@@ -147,7 +147,7 @@ void json_object(std::string& out, const BatchItem& item,
             textbook(json, break_down_growth(item.data));
         if (explain && computed) explanation(json, break_down_growth(item.data));
         if (explain) warnings(json, item.warnings);
-        if (computed) what_if_members(json, item.data, what_if);
+        if (computed) what_if_json(json, item.data, what_if);
     }
     if (item.filing != nullptr && item.filing->error.empty()) json_provenance(json, *item.filing);
     if (!computed) {

@@ -6,9 +6,9 @@
 #include "batch/batch_item.h"
 #include "batch/explanation_text.h"
 #include "batch/filing_provenance.h"
-#include "batch/what_if_text.h"
 #include "reports/disk_report.h"
 #include "reports/report_pages.h"
+#include "reports/what_if_views.h"
 #include "toolkit/cp437.h"
 #include "toolkit/devices.h"
 #include "toolkit/printer_stream.h"
@@ -59,7 +59,7 @@ std::string listing_output(const BatchItem& item, bool explain, bool crlf,
     std::string listing = port.listing();
     if (explain) listing += explanation_text(item.data, break_down_growth(item.data));
     if (explain && item.filing != nullptr) listing += provenance_text(*item.filing);
-    if (what_if.any()) listing += what_if_text(item.data, what_if);
+    listing += what_if_listing(item.data, what_if);
     return cp437::text_to_utf8(with_line_ends(listing, crlf));
 }
 

@@ -90,8 +90,7 @@ void take_analysis(std::string_view record, AnalysisData& data, ReportTitles& ti
 
 class SvgWriter : public BatchWriter {
   public:
-    explicit SvgWriter(const BatchWriterSettings& settings)
-        : views_{settings.what_if.sensitivity, settings.what_if.target} {}
+    explicit SvgWriter(const BatchWriterSettings& settings) : views_(settings.what_if) {}
 
     void item(std::string& out, const BatchItem& item) const override { put_record(out, item); }
 
@@ -123,7 +122,7 @@ class SvgWriter : public BatchWriter {
     }
 
   private:
-    ChartViews views_;
+    WhatIfOptions views_;
     GrowthDistribution distribution_;
     std::string first_;
 };

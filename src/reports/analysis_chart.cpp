@@ -1,14 +1,12 @@
 #include "analysis/analysis_data.h"
-#include "analysis/levers.h"
 #include "analysis/report_titles.h"
-#include "analysis/sensitivity.h"
 #include "reports/chart_sections.h"
 #include "reports/what_if_charts.h"
 
 namespace merivs {
 
 std::string analysis_chart(const AnalysisData& data, const ReportTitles& titles,
-                           const ChartViews& views) {
+                             const WhatIfOptions& views) {
     const std::string name =
         titles.company_name.empty() ? std::string("Sustainable growth") : titles.company_name;
     SvgDocument svg(kChartWidth, name);
@@ -23,9 +21,7 @@ std::string analysis_chart(const AnalysisData& data, const ReportTitles& titles,
              14);
     y += 12;
     y += draw_waterfall(svg, y, data);
-    if (views.sensitivity) y += draw_tornado(svg, y, find_sensitivities(data), data.growth_rate);
-    if (views.target)
-        y += draw_levers(svg, y, data, find_levers(data, *views.target), *views.target);
+    y += draw_what_if_sections(svg, y, data, views);
     return svg.finish(y + 12);
 }
 
