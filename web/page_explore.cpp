@@ -63,11 +63,11 @@ std::string_view input_unit(const WhatIfInput& input) {
     return unit_name(unit_of(input.role(), FigureUnit::kRatio));
 }
 
-// The what-if view with a value that the panel's figure `name` is for:
+// The panel's what-if view with a value that its figure `name` is for:
 // "target=FIGURE" is the target growth rate.
 const WhatIfView* view_valued(std::string_view name) {
     for (const WhatIfView* view : what_if_views())
-        if (view->takes_value() && view->json_name == name) return view;
+        if (view->panel && view->takes_value() && view->json_name == name) return view;
     return nullptr;
 }
 
@@ -77,14 +77,15 @@ struct TypedFigures {
     std::vector<ScenarioSetting> settings;
     // Per input name (or view), why its figure is refused.
     std::vector<std::pair<std::string, std::string>> refusals;
-    // The views shown: those with a value typed, and every other.
+    // The views shown, of those with a section: those with a value typed,
+    // and every other.
     WhatIfOptions views;
 };
 
 TypedFigures read_typed_figures(std::string_view request) {
     TypedFigures typed;
     for (const WhatIfView* view : what_if_views())
-        if (!view->takes_value()) typed.views.ask(*view);
+        if (view->panel && !view->takes_value()) typed.views.ask(*view);
     while (!request.empty()) {
         const std::size_t end = request.find('\n');
         const std::string_view line = request.substr(0, end);
