@@ -80,18 +80,18 @@ struct WhatIfView {
     // The option ("--target"), the name of its value in --help ("G"),
     // empty for an option without one, and what the value is where it is
     // missing ("a growth rate").
-    std::string_view option;
-    std::string_view value_name;
-    std::string_view value_needed;
+    std::string_view option{};
+    std::string_view value_name{};
+    std::string_view value_needed{};
     // Its description in --help, a line each, without indent.
-    std::string_view help;
+    std::string_view help{};
     // The option's value read, or InputError; `notices` get what standard
     // error says of a figure likely meant otherwise.
     float (*read_value)(std::string_view text, std::vector<std::string>& notices) = nullptr;
     // The listing's block, after a blank line.
     void (*listing)(std::string& out, const AnalysisData& data, float value) = nullptr;
     // The member of an analysis's json object named `json_name`.
-    std::string_view json_name;
+    std::string_view json_name{};
     void (*json)(JsonWriter& json, const AnalysisData& data, float value) = nullptr;
     // The csv columns and the cells of an analysis with every input up to
     // `categories`; `data` is null for the header and for an analysis
@@ -106,7 +106,7 @@ struct WhatIfView {
     // Its section of the Explore panel, the name the page reads: an array
     // of an object per input. The panel shows a view with a value where a
     // figure of `json_name` is typed, the others always.
-    std::string_view panel_section;
+    std::string_view panel_section{};
     void (*panel)(JsonWriter& json, const AnalysisData& data, float value,
                   PanelInputMembers input_members) = nullptr;
 
