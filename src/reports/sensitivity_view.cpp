@@ -90,12 +90,9 @@ void panel(JsonWriter& json, const AnalysisData& data, float, PanelInputMembers 
 extern const WhatIfView kSensitivityView;
 const WhatIfView kSensitivityView{
     .option = "--sensitivity",
-    .value_name = "",
-    .value_needed = "",
     .help =
         "the growth rate with each input a tenth lower and higher,\n"
         "and its elasticity",
-    .read_value = nullptr,
     .listing = listing,
     .json_name = "sensitivity",
     .json = json,
