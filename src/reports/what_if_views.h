@@ -131,7 +131,6 @@ class WhatIfOptions {
     // Replaces the view's value where it is asked already.
     void ask(const WhatIfView& view, float value = 0.0f);
     std::span<const AskedView> asked() const { return asked_; }
-    bool any() const { return !asked_.empty(); }
 
   private:
     std::vector<AskedView> asked_;
