@@ -160,7 +160,7 @@ const std::array kFormats{
                 .description = "one chart: an analysis's terms, or many growth rates",
                 .takes_crlf = false,
                 .takes_explain = false,
-                .what_if = WhatIfOutput::kPicture,
+                .what_if = WhatIfOutput::kChart,
                 .takes_csv_safe = false,
                 .fixed_because = "",
                 .sizes = kRowSizes,

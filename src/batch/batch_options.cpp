@@ -103,8 +103,8 @@ std::vector<std::string> forms_named(std::string_view list) {
 // The options that take one value, with the what-if views' that take one:
 // a second is refused rather than taken over the first. --input applies to
 // the names after it, and --set to one input each, so they may repeat.
-constexpr auto kSingleValued = std::to_array<std::string_view>(
-    {"--format", "--forms", "--jobs", "--separator", "--decimal"});
+constexpr auto kSingleValued =
+    std::to_array<std::string_view>({"--format", "--forms", "--jobs", "--separator", "--decimal"});
 
 bool single_valued(std::string_view option) {
     if (std::find(kSingleValued.begin(), kSingleValued.end(), option) != kSingleValued.end())

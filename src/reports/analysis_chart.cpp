@@ -6,7 +6,7 @@
 namespace merivs {
 
 std::string analysis_chart(const AnalysisData& data, const ReportTitles& titles,
-                             const WhatIfOptions& views) {
+                           const WhatIfOptions& views) {
     const std::string name =
         titles.company_name.empty() ? std::string("Sustainable growth") : titles.company_name;
     SvgDocument svg(kChartWidth, name);

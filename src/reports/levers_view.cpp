@@ -85,7 +85,7 @@ void csv(WhatIfCells& cells, const AnalysisData* data, int categories, float tar
                 categories);
 }
 
-double picture(SvgDocument& svg, double top, const AnalysisData& data, float target) {
+double chart(SvgDocument& svg, double top, const AnalysisData& data, float target) {
     return draw_levers(svg, top, data, find_levers(data, target), target);
 }
 
@@ -117,8 +117,8 @@ const WhatIfView kLeversView{
     .json_name = "target",
     .json = json,
     .csv = csv,
-    .picture = picture,
-    .picture_place = 2,
+    .chart = chart,
+    .chart_place = 2,
     .panel_section = "levers",
     .panel = panel,
 };

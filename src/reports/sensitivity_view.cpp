@@ -67,7 +67,7 @@ void csv(WhatIfCells& cells, const AnalysisData* data, int categories, float) {
                 categories);
 }
 
-double picture(SvgDocument& svg, double top, const AnalysisData& data, float) {
+double chart(SvgDocument& svg, double top, const AnalysisData& data, float) {
     return draw_tornado(svg, top, find_sensitivities(data), data.growth_rate);
 }
 
@@ -97,8 +97,8 @@ const WhatIfView kSensitivityView{
     .json_name = "sensitivity",
     .json = json,
     .csv = csv,
-    .picture = picture,
-    .picture_place = 1,
+    .chart = chart,
+    .chart_place = 1,
     .panel_section = "sensitivity",
     .panel = panel,
 };

@@ -15,7 +15,7 @@ class GrowthDistribution;
 // the waterfall of the terms, and the sections of the views asked for. `data` holds a
 // calculation; `titles` are UTF-8.
 std::string analysis_chart(const AnalysisData& data, const ReportTitles& titles,
-                             const WhatIfOptions& views);
+                           const WhatIfOptions& views);
 
 // Many analyses' growth rates as an SVG document: a histogram with the
 // median and the quartiles, and how many analyses had no growth rate.

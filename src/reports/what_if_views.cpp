@@ -56,8 +56,8 @@ bool WhatIfView::written_to(WhatIfOutput output) const {
             return json != nullptr;
         case WhatIfOutput::kCsv:
             return csv != nullptr;
-        case WhatIfOutput::kPicture:
-            return picture != nullptr;
+        case WhatIfOutput::kChart:
+            return chart != nullptr;
     }
     return false;
 }
@@ -100,12 +100,11 @@ double draw_what_if_sections(SvgDocument& svg, double top, const AnalysisData& d
                              const WhatIfOptions& options) {
     std::vector<AskedView> drawn(options.asked().begin(), options.asked().end());
     std::stable_sort(drawn.begin(), drawn.end(), [](const AskedView& a, const AskedView& b) {
-        return a.view->picture_place < b.view->picture_place;
+        return a.view->chart_place < b.view->chart_place;
     });
     double height = 0;
     for (const AskedView& asked : drawn)
-        if (asked.view->picture)
-            height += asked.view->picture(svg, top + height, data, asked.value);
+        if (asked.view->chart) height += asked.view->chart(svg, top + height, data, asked.value);
     return height;
 }
 

@@ -66,7 +66,7 @@ void input_cells(WhatIfCells& cells, const WhatIfInputColumn<Record> (&columns)[
 }
 
 // The outputs a view may be written to; a format writes one of them.
-enum class WhatIfOutput { kNone, kListing, kJson, kCsv, kPicture };
+enum class WhatIfOutput { kNone, kListing, kJson, kCsv, kChart };
 
 // What the browser's Explore panel adds to each input's object of a view:
 // its label and unit.
@@ -98,11 +98,10 @@ struct WhatIfView {
     // without results.
     void (*csv)(WhatIfCells& cells, const AnalysisData* data, int categories,
                 float value) = nullptr;
-    // Its section of one analysis's picture, drawn from `top` down; returns
-    // how tall it is. The sections follow `picture_place`, smallest first.
-    double (*picture)(SvgDocument& svg, double top, const AnalysisData& data,
-                      float value) = nullptr;
-    int picture_place = 0;
+    // Its section of one analysis's chart, drawn from `top` down; returns
+    // how tall it is. The sections follow `chart_place`, smallest first.
+    double (*chart)(SvgDocument& svg, double top, const AnalysisData& data, float value) = nullptr;
+    int chart_place = 0;
     // Its section of the Explore panel, the name the page reads: an array
     // of an object per input. The panel shows a view with a value where a
     // figure of `json_name` is typed, the others always.
@@ -142,7 +141,7 @@ std::string what_if_listing(const AnalysisData& data, const WhatIfOptions& optio
 // The members of an analysis's json object of the views asked for.
 void what_if_json(JsonWriter& json, const AnalysisData& data, const WhatIfOptions& options);
 
-// The views' sections of one analysis's picture, in their places.
+// The views' sections of one analysis's chart, in their places.
 double draw_what_if_sections(SvgDocument& svg, double top, const AnalysisData& data,
                              const WhatIfOptions& options);
 
