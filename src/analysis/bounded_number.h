@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace merivs {
@@ -32,6 +34,19 @@ class BoundedNumber {
     BoundedNumber operator-() const { return {-value_, relative_error_}; }
 
   private:
+    // The largest relative error of one rounded double operation.
+    static constexpr double kUnitRoundoff = 0x1p-53;
+    // Every bound is widened by this much: it covers the roundings of working
+    // the bound itself and the 1 / (1 - unit roundoff) of a rounded result,
+    // many times over, and leaves the bound tight enough to decide nearly
+    // every float.
+    static constexpr double kWiden = 1.0 + 0x1p-40;
+    // Magnitudes in this range are normal doubles however the bounds scale
+    // them, so that every rounding is relative: products of a few floats lie
+    // far within.
+    static constexpr double kSmallest = 0x1p-900;
+    static constexpr double kLargest = 0x1p900;
+
     BoundedNumber(double value, double relative_error)
         : value_(value), relative_error_(relative_error) {}
     static BoundedNumber unknown();
@@ -47,5 +62,73 @@ class BoundedNumber {
     double value_ = 0.0;
     double relative_error_ = 0.0;
 };
+
+// Inline: each row of a market works some hundred of these.
+
+inline BoundedNumber BoundedNumber::integer(std::int64_t value) {
+    // The integers the formulas use are small, so exact as doubles.
+    return {static_cast<double>(value), 0.0};
+}
+
+inline BoundedNumber BoundedNumber::unknown() {
+    return {0.0, std::numeric_limits<double>::infinity()};
+}
+
+inline BoundedNumber BoundedNumber::checked(double value, double relative_error) {
+    if (!(relative_error < 1.0)) return unknown();
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0) return relative_error == 0.0 ? BoundedNumber{} : unknown();
+    if (!(magnitude >= kSmallest && magnitude <= kLargest)) return unknown();
+    return {value, relative_error};
+}
+
+inline bool BoundedNumber::known() const {
+    return relative_error_ < 1.0;
+}
+
+inline std::optional<bool> BoundedNumber::is_zero() const {
+    if (exact_zero()) return true;
+    // Within less than its own magnitude of a non-zero double.
+    if (known()) return false;
+    return std::nullopt;
+}
+
+inline BoundedNumber operator+(const BoundedNumber& a, const BoundedNumber& b) {
+    if (!a.known() || !b.known()) return BoundedNumber::unknown();
+    if (a.exact_zero()) return b;
+    if (b.exact_zero()) return a;
+    const double sum = a.value_ + b.value_;
+    // How far the operands' own bounds let the exact sum stray from a.value_ + b.value_.
+    const double spread =
+        a.relative_error_ * std::fabs(a.value_) + b.relative_error_ * std::fabs(b.value_);
+    // A sum of doubles that is 0 is exactly 0.
+    if (sum == 0.0) return spread == 0.0 ? BoundedNumber{} : BoundedNumber::unknown();
+    return BoundedNumber::checked(
+        sum, (spread / std::fabs(sum) + BoundedNumber::kUnitRoundoff) * BoundedNumber::kWiden);
+}
+
+inline BoundedNumber operator-(const BoundedNumber& a, const BoundedNumber& b) {
+    return a + (-b);
+}
+
+inline BoundedNumber operator*(const BoundedNumber& a, const BoundedNumber& b) {
+    if (!a.known() || !b.known()) return BoundedNumber::unknown();
+    if (a.exact_zero() || b.exact_zero()) return {};
+    const double ra = a.relative_error_;
+    const double rb = b.relative_error_;
+    return BoundedNumber::checked(
+        a.value_ * b.value_,
+        (ra + rb + ra * rb + BoundedNumber::kUnitRoundoff) * BoundedNumber::kWiden);
+}
+
+inline BoundedNumber operator/(const BoundedNumber& a, const BoundedNumber& b) {
+    if (!a.known() || !b.known() || b.exact_zero()) return BoundedNumber::unknown();
+    if (a.exact_zero()) return {};
+    const double ra = a.relative_error_;
+    const double rb = b.relative_error_;
+    if (!(rb < 0.5)) return BoundedNumber::unknown();
+    return BoundedNumber::checked(a.value_ / b.value_, (ra + rb + BoundedNumber::kUnitRoundoff) /
+                                                           (1.0 - rb) * BoundedNumber::kWiden);
+}
 
 }  // namespace merivs

@@ -41,4 +41,19 @@ float round_to_float(std::uint64_t significand, int exponent) {
     return std::ldexp(static_cast<float>(rounded), exponent + shift);
 }
 
+float tenths_of(float value, std::uint64_t tenths) {
+    if (value == 0.0f) return 0.0f;
+    const FloatParts parts = split_float(value);
+    // value x tenths / 10 = significand x tenths / 5 x 2^(exponent - 1): the
+    // quotient by 5 worked to 32 bits more than it has, with whether anything
+    // was left over below them, rounds as the exact ratio does.
+    constexpr int kExtraBits = 32;
+    const std::uint64_t numerator = (parts.significand * tenths) << kExtraBits;
+    const std::uint64_t quotient = numerator / 5;
+    const std::uint64_t left_over = numerator % 5 != 0 ? 1 : 0;
+    const float magnitude =
+        round_to_float((quotient << 1) | left_over, parts.exponent - 1 - kExtraBits - 1);
+    return parts.negative ? -magnitude : magnitude;
+}
+
 }  // namespace merivs

@@ -4,8 +4,8 @@
 
 #include "analysis/analysis_data.h"
 #include "analysis/figure_limits.h"
-#include "analysis/growth.h"
 #include "analysis/growth_terms.h"
+#include "analysis/trial_growth.h"
 
 namespace merivs {
 
@@ -129,9 +129,7 @@ struct Terms {
     }
 };
 
-// Works the calculation in `trial` and `scratch`, whose tables keep their room.
-Lever find_lever(const WhatIfInput& input, Terms& terms, AnalysisData& trial,
-                 AnalysisData& scratch) {
+Lever find_lever(const WhatIfInput& input, Terms& terms, TrialGrowth& trial) {
     Lever lever{input, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     const Solution solution = terms.solve(input);
     lever.none = solution.none;
@@ -141,13 +139,8 @@ Lever find_lever(const WhatIfInput& input, Terms& terms, AnalysisData& trial,
     if (lever.none) return lever;
     lever.figure = figure;
     if (input.not_below_zero() && figure < 0) lever.infeasible = WhatIfInfeasible::kBelowZero;
-    trial = terms.data;
-    input.in(trial) = figure;
-    if (compute_growth(trial, scratch) == GrowthOutcome::kComputed) {
-        lever.growth = trial.growth_rate;
-    } else {
-        lever.none = WhatIfNone::kOverflow;
-    }
+    lever.growth = trial.with(input, figure);
+    if (!lever.growth) lever.none = WhatIfNone::kOverflow;
     return lever;
 }
 
@@ -156,11 +149,10 @@ Lever find_lever(const WhatIfInput& input, Terms& terms, AnalysisData& trial,
 std::vector<Lever> find_levers(const AnalysisData& data, float target) {
     Terms terms{data, growth_terms<BoundedNumber>(data), BoundedNumber(target), target,
                 std::nullopt};
-    AnalysisData trial;
-    AnalysisData scratch;
+    TrialGrowth trial(data);
     std::vector<Lever> levers;
     for (const WhatIfInput& input : what_if_inputs(data))
-        levers.push_back(find_lever(input, terms, trial, scratch));
+        levers.push_back(find_lever(input, terms, trial));
     return levers;
 }
 

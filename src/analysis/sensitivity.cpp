@@ -6,8 +6,9 @@
 
 #include "analysis/analysis_data.h"
 #include "analysis/figure_limits.h"
-#include "analysis/growth.h"
+#include "analysis/float_rounding.h"
 #include "analysis/growth_terms.h"
+#include "analysis/trial_growth.h"
 
 namespace merivs {
 
@@ -54,26 +55,6 @@ Elasticity elasticity(const WhatIfInput& input, const GrowthTerms<Number>& x) {
     return {true, value};
 }
 
-// `held` x tenths / 10, rounded once; nothing where the arithmetic cannot tell.
-template <class Number>
-std::optional<float> tenths_of(float held, int tenths) {
-    return (Number(held) * Number::integer(tenths) / Number::integer(10)).to_float();
-}
-
-float tenths_of(float held, int tenths) {
-    const std::optional<float> bounded = tenths_of<BoundedNumber>(held, tenths);
-    return bounded ? *bounded : *tenths_of<ExactNumber>(held, tenths);
-}
-
-// The ordinary calculation with `figure` for `input`, or none where it overflows.
-std::optional<float> growth_with(const AnalysisData& data, const WhatIfInput& input, float figure,
-                                 AnalysisData& trial, AnalysisData& scratch) {
-    trial = data;
-    input.in(trial) = figure;
-    if (compute_growth(trial, scratch) != GrowthOutcome::kComputed) return std::nullopt;
-    return trial.growth_rate;
-}
-
 }  // namespace
 
 double Sensitivity::swing() const {
@@ -86,8 +67,7 @@ std::vector<Sensitivity> find_sensitivities(const AnalysisData& data) {
     // worked only where they cannot.
     const GrowthTerms<BoundedNumber> bounded = growth_terms<BoundedNumber>(data);
     std::optional<GrowthTerms<ExactNumber>> exact;
-    AnalysisData trial;
-    AnalysisData scratch;
+    TrialGrowth trial(data);
     std::vector<Sensitivity> sensitivities;
     for (const WhatIfInput& input : what_if_inputs(data)) {
         Sensitivity s;
@@ -99,8 +79,8 @@ std::vector<Sensitivity> find_sensitivities(const AnalysisData& data) {
             s.infeasible = WhatIfInfeasible::kHighAboveRateLimit;
         if (input.role() == FigureRole::kAmount && amount_refused(s.high_figure))
             s.infeasible = WhatIfInfeasible::kHighAboveAmountLimit;
-        s.low_growth = growth_with(data, input, s.low_figure, trial, scratch);
-        s.high_growth = growth_with(data, input, s.high_figure, trial, scratch);
+        s.low_growth = trial.with(input, s.low_figure);
+        s.high_growth = trial.with(input, s.high_figure);
         if (!s.low_growth || !s.high_growth) s.none = WhatIfNone::kOverflow;
         Elasticity e = elasticity(input, bounded);
         if (!e.told) {
