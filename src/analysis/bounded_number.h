@@ -127,8 +127,11 @@ inline BoundedNumber operator/(const BoundedNumber& a, const BoundedNumber& b) {
     const double ra = a.relative_error_;
     const double rb = b.relative_error_;
     if (!(rb < 0.5)) return BoundedNumber::unknown();
-    return BoundedNumber::checked(a.value_ / b.value_, (ra + rb + BoundedNumber::kUnitRoundoff) /
-                                                           (1.0 - rb) * BoundedNumber::kWiden);
+    // (ra + rb + unit roundoff) / (1 - rb), with 1 / (1 - rb) at most 1 + 2 rb
+    // where rb is at most 1/2.
+    return BoundedNumber::checked(
+        a.value_ / b.value_,
+        (ra + rb + BoundedNumber::kUnitRoundoff) * (1.0 + 2.0 * rb) * BoundedNumber::kWiden);
 }
 
 }  // namespace merivs

@@ -24,30 +24,26 @@ GrowthTerms<Number> growth_terms(const AnalysisData& data) {
     x.ebit = Number(data.ebit);
     x.equity = divisor<Number>(data.equity);
     x.eoa = x.ebit / x.beginning_assets;
+    const auto count = static_cast<std::size_t>(category_limit(data));
+    x.debt.reserve(count);
+    x.interest_rate.reserve(count);
+    x.leverage_numerator.reserve(count);
+    Number total_debt;
+    Number charge;
     for (const Category c : data.categories()) {
         x.debt.emplace_back(data.debt[c.index()]);
         x.interest_rate.emplace_back(data.interest_rate[c.index()]);
         x.leverage_numerator.push_back(x.debt.back() * (x.eoa - x.interest_rate.back()));
         x.leverage_numerator_sum = x.leverage_numerator_sum + x.leverage_numerator.back();
+        total_debt = total_debt + x.debt.back();
+        charge = charge + x.debt.back() * x.interest_rate.back();
     }
     x.leverage_sum = x.leverage_numerator_sum / x.equity;
     x.scale = (Number::integer(1) - x.tax_rate) * x.earnings_after_dividends / x.dividends;
     x.growth = x.scale * (x.eoa + x.leverage_sum);
+    x.eoa_weight = Number::integer(1) + total_debt / x.equity;
+    x.rate_charge = charge / x.equity;
     return x;
-}
-
-template <class Number>
-Number GrowthTerms<Number>::eoa_weight() const {
-    Number total_debt;
-    for (const Number& d : debt) total_debt = total_debt + d;
-    return Number::integer(1) + total_debt / equity;
-}
-
-template <class Number>
-Number GrowthTerms<Number>::rate_charge() const {
-    Number charge;
-    for (std::size_t k = 0; k < debt.size(); ++k) charge = charge + debt[k] * interest_rate[k];
-    return charge / equity;
 }
 
 template struct GrowthTerms<ExactNumber>;

@@ -38,9 +38,9 @@ struct GrowthTerms {
     Number growth;
 
     // 1 + total debt / equity: how much eoa weighs in the growth rate.
-    Number eoa_weight() const;
+    Number eoa_weight;
     // Sum of debt x rate / equity: what the rates take away.
-    Number rate_charge() const;
+    Number rate_charge;
 };
 
 // `data`'s inputs are finite.

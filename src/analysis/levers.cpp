@@ -72,16 +72,16 @@ Solution solve(const WhatIfInput& input, const GrowthTerms<Number>& x, const Num
             return quotient(k, target);
         }
         if (const auto stop = where_zero(x.scale, kIndependent)) return *stop;
-        const Number weight = x.eoa_weight();
+        const Number weight = x.eoa_weight;
         if (member == &AnalysisData::beginning_assets) {
             // target = scale x (ebit x weight / assets - charge)
             const Number k = x.scale * x.ebit * weight;
             if (const auto stop = where_zero(k, kIndependent)) return *stop;
-            return quotient(k, target + x.scale * x.rate_charge());
+            return quotient(k, target + x.scale * x.rate_charge);
         }
         if (member == &AnalysisData::ebit) {
             if (const auto stop = where_zero(weight, kIndependent)) return *stop;
-            return rounded(x.beginning_assets * (target / x.scale + x.rate_charge()) / weight);
+            return rounded(x.beginning_assets * (target / x.scale + x.rate_charge) / weight);
         }
         // Equity: target = scale x (eoa + leverage numerator / equity).
         if (const auto stop = where_zero(x.leverage_numerator_sum, kIndependent)) return *stop;

@@ -27,7 +27,7 @@ Number scaled_slope(const WhatIfInput& input, const GrowthTerms<Number>& x) {
         if (member == &AnalysisData::earnings_after_dividends) return x.growth;
         if (member == &AnalysisData::dividends) return -x.growth;
         // EBIT x dg/dEBIT = scale x eoa x weight; beginning assets the opposite.
-        const Number eoa_part = x.scale * x.eoa * x.eoa_weight();
+        const Number eoa_part = x.scale * x.eoa * x.eoa_weight;
         if (member == &AnalysisData::ebit) return eoa_part;
         if (member == &AnalysisData::beginning_assets) return -eoa_part;
         return -(x.scale * x.leverage_sum);  // equity
