@@ -150,9 +150,10 @@ std::vector<Lever> find_levers(const AnalysisData& data, float target) {
     Terms terms{data, growth_terms<BoundedNumber>(data), BoundedNumber(target), target,
                 std::nullopt};
     TrialGrowth trial(data);
+    const std::vector<WhatIfInput> inputs = what_if_inputs(data);
     std::vector<Lever> levers;
-    for (const WhatIfInput& input : what_if_inputs(data))
-        levers.push_back(find_lever(input, terms, trial));
+    levers.reserve(inputs.size());
+    for (const WhatIfInput& input : inputs) levers.push_back(find_lever(input, terms, trial));
     return levers;
 }
 

@@ -68,8 +68,10 @@ std::vector<Sensitivity> find_sensitivities(const AnalysisData& data) {
     const GrowthTerms<BoundedNumber> bounded = growth_terms<BoundedNumber>(data);
     std::optional<GrowthTerms<ExactNumber>> exact;
     TrialGrowth trial(data);
+    const std::vector<WhatIfInput> inputs = what_if_inputs(data);
     std::vector<Sensitivity> sensitivities;
-    for (const WhatIfInput& input : what_if_inputs(data)) {
+    sensitivities.reserve(inputs.size());
+    for (const WhatIfInput& input : inputs) {
         Sensitivity s;
         s.input = input;
         const float held = input.of(data);
