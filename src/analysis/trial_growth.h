@@ -8,18 +8,17 @@
 namespace merivs {
 
 // The ordinary calculation of an analysis with one input changed at a time,
-// on one copy of its inputs made once, worked into tables that keep their
-// room from call to call.
+// worked in one copy of the analysis made once.
 class TrialGrowth {
   public:
-    explicit TrialGrowth(const AnalysisData& data) : inputs_(data) {}
+    explicit TrialGrowth(const AnalysisData& data) : record_(data) {}
 
     // The growth rate with `figure` for `input`; none where it overflows.
     std::optional<float> with(const WhatIfInput& input, float figure);
 
   private:
-    AnalysisData inputs_;
-    AnalysisData result_;
+    // The inputs, with the results of the last trial.
+    AnalysisData record_;
 };
 
 }  // namespace merivs
