@@ -12,7 +12,12 @@ to one file for both streams (there the lines, not their order); then
 every format with the what-if views, each alone and together, on one and
 four threads, to pipes; and reports every difference.
 
-    python3 bench/output_bytes.py OLD_BINARY NEW_BINARY
+With --what-if, the same tables go through every format with levers, with
+sensitivities and with both (targets 0.12, -0.05 and 0), on one and eight
+threads, to pipes and to a file: a change to the what-if arithmetic must
+leave those bytes as they were too.
+
+    python3 bench/output_bytes.py [--what-if] OLD_BINARY NEW_BINARY
 """
 
 import itertools
@@ -143,10 +148,31 @@ def run(binary, arguments, stdin_path, destination, folder):
             stdin.close()
 
 
+# The what-if runs: levers, sensitivities and both, at a target above, below
+# and at 0.
+WHAT_IF = (["--target", "0.12"], ["--sensitivity"], ["--target", "-0.05", "--sensitivity"],
+           ["--target", "0", "--sensitivity"])
+
+
+def runs(names, what_if, inputs):
+    """Each run's arguments and its file on standard input."""
+    if what_if:
+        for name, options, jobs, (files, stdin), destination in itertools.product(
+                names, WHAT_IF, (1, 8), inputs, DESTINATIONS[:2]):
+            yield ["--format", name, "--jobs", str(jobs), *options, *files], stdin, destination
+        return
+    for name, explain, crlf, jobs, (files, stdin), destination in itertools.product(
+            names, (False, True), (False, True), range(1, 9), inputs, DESTINATIONS):
+        arguments = ["--format", name, "--jobs", str(jobs)]
+        yield arguments + ["--explain"] * explain + ["--crlf"] * crlf + files, stdin, destination
+
+
 def main():
-    if len(sys.argv) != 3:
+    what_if = "--what-if" in sys.argv[1:2]
+    paths = sys.argv[2:] if what_if else sys.argv[1:]
+    if len(paths) != 2:
         sys.exit(__doc__)
-    old, new = (os.path.abspath(path) for path in sys.argv[1:])
+    old, new = (os.path.abspath(path) for path in paths)
     with tempfile.TemporaryDirectory() as folder:
         varied = os.path.join(folder, "varied.csv")
         varied_table(varied, 20_000)
@@ -165,10 +191,7 @@ def main():
             sys.exit(f"the formats differ: {formats(old)} and {names}")
         compared = 0
         differences = []
-        for name, explain, crlf, jobs, (files, stdin), destination in itertools.product(
-                names, (False, True), (False, True), range(1, 9), inputs, DESTINATIONS):
-            arguments = ["--format", name, "--jobs", str(jobs)]
-            arguments += ["--explain"] * explain + ["--crlf"] * crlf + files
+        for arguments, stdin, destination in runs(names, what_if, inputs):
             if (run(old, arguments, stdin, destination, folder)
                     != run(new, arguments, stdin, destination, folder)):
                 differences.append(" ".join(arguments) + (f" < {stdin}" if stdin else "")

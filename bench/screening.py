@@ -23,10 +23,17 @@ them, with semicolons and decimal commas. With --baseline, another build of
 the program (the one before a change) screens the plain tables too, in the
 same rounds, so that both builds are timed in one run on the same machine.
 
+With --what-if, every round also runs the program's what-if at every size
+(`--target 0.12 --sensitivity`, csv) beside `cat` of that what-if output into
+a new file, and the baseline's what-if too where one is given; the what-if
+table shows their least and median times and the ratio of the what-if to
+its own floor.
+
 The peers run under Node.js from bench/node_modules (`npm ci` in bench/).
 
     /usr/bin/python3 bench/screening.py [--rows 1000000 10000000] [--rounds 3]
                                         [--binary build-bench/merivs] [--baseline OTHER/merivs]
+                                        [--what-if]
 
 The program is timed as it ships: the bench preset builds it as the package
 preset does (Release), which the Debian package holds.
@@ -198,6 +205,18 @@ def tools(binary, pandas_rows, baseline=None, kind="plain"):
     ]
 
 
+# The what-if the benchmark times: every lever and every sensitivity.
+WHAT_IF = ["--target", "0.12", "--sensitivity"]
+
+
+def what_if_tools(binary, baseline):
+    """The builds whose what-if is timed, each beside `cat` of its own output."""
+    listed = [("merivs what-if", binary)]
+    if baseline:
+        listed.append(("baseline what-if", baseline))
+    return listed
+
+
 def median(values):
     ordered = sorted(values)
     middle = len(ordered) // 2
@@ -212,6 +231,8 @@ def main():
     parser.add_argument("--pandas-rows", type=int, default=1_000_000,
                         help="pandas runs at the sizes up to this")
     parser.add_argument("--baseline", help="another build, timed on the plain tables too")
+    parser.add_argument("--what-if", action="store_true",
+                        help="time the what-if csv beside cat of it, in the same rounds")
     parser.add_argument("--pandas", nargs=3, metavar=("KIND", "IN", "OUT"), help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.pandas:
@@ -261,6 +282,17 @@ def main():
                 times.setdefault(("floor", rows), []).append(wall)
                 peaks[("floor", rows)] = max(peaks.get(("floor", rows), 0.0), peak)
                 os.remove(ours)
+                for name, build in what_if_tools(binary, baseline) if args.what_if else []:
+                    output = os.path.join(folder, "what-if.csv")
+                    command = [build, "--batch", *WHAT_IF, "--format", "csv", source]
+                    for timed_name, timed_command in ((name, command),
+                                                      (f"{name} floor", ["cat", output])):
+                        target = floor if timed_command[0] == "cat" else output
+                        wall, peak = timed(timed_command, target)
+                        times.setdefault((timed_name, rows), []).append(wall)
+                        peaks[(timed_name, rows)] = max(peaks.get((timed_name, rows), 0.0), peak)
+                    os.remove(floor)
+                    os.remove(output)
             for kind in list(KINDS)[1:]:
                 ours = os.path.join(folder, f"merivs-{kind}.csv")
                 for name, _, command in tools(binary, args.pandas_rows, kind=kind):
@@ -323,6 +355,24 @@ def main():
         growth = best("merivs", sizes[-1]) / best("merivs", sizes[0])
         print(f"\nmerivs at {size_text[sizes[-1]]} rows over {size_text[sizes[0]]}: {growth:.2f} "
               f"(the rows grow {sizes[-1] / sizes[0]:.0f} times)")
+    if args.what_if:
+        print()
+        print(f"what-if: `merivs --batch {' '.join(WHAT_IF)} --format csv`, beside `cat` of its "
+              "own output into a new file")
+        print()
+        print("| what-if | " + " | ".join(f"{size_text[rows]} rows, s (min / median)"
+                                        for rows in sizes) + " | peak memory, MB |")
+        print("|---|" + "---|" * len(sizes) + "---|")
+        for name, _ in what_if_tools(binary, baseline):
+            for shown, key in ((name, name), (f"floor: `cat` of {name}'s output", f"{name} floor")):
+                cells = [f"{min(times[(key, r)]):.2f} / {median(times[(key, r)]):.2f}"
+                         for r in sizes]
+                peak = max(peaks[(key, r)] for r in sizes)
+                print(f"| {shown} | " + " | ".join(cells) + f" | {peak:.1f} |")
+            cells = [f"{min(times[(name, r)]) / min(times[(f'{name} floor', r)]):.2f} / "
+                     f"{median(times[(name, r)]) / median(times[(f'{name} floor', r)]):.2f}"
+                     for r in sizes]
+            print(f"| {name} / its floor (least / median) | " + " | ".join(cells) + " | |")
     print()
     print(f"| table, {size_text[sizes[0]]} rows | merivs, s (min / median) | pandas, s (min / median) "
           f"| pandas / merivs | merivs peak MB | pandas peak MB |")

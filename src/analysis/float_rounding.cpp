@@ -41,4 +41,18 @@ float round_to_float(std::uint64_t significand, int exponent) {
     return std::ldexp(static_cast<float>(rounded), exponent + shift);
 }
 
+float tenths_of(float value, std::uint64_t tenths) {
+    if (value == 0.0f) return 0.0f;
+    const FloatParts parts = split_float(value);
+    // value x tenths / 10 = n / 5 x 2^(exponent - 1), n below 2^28. Where 5
+    // divides n the quotient is exact in a double; where it does not, the
+    // ratio is at least 2^-28 of itself away from any float and from any
+    // point halfway between two, so the double's one rounding, 2^-53 of it,
+    // cannot change the float it rounds to. The power of two scales exactly.
+    const std::uint64_t n = parts.significand * tenths;
+    const double quotient = n % 5 == 0 ? static_cast<double>(n / 5) : static_cast<double>(n) / 5.0;
+    const auto magnitude = static_cast<float>(std::ldexp(quotient, parts.exponent - 1));
+    return parts.negative ? -magnitude : magnitude;
+}
+
 }  // namespace merivs

@@ -17,4 +17,8 @@ FloatParts split_float(float value);
 // its range. Integer work and an exact scaling: the same bits everywhere.
 float round_to_float(std::uint64_t significand, int exponent);
 
+// value x tenths / 10 rounded once, as round_to_float rounds; `tenths` is
+// below 16.
+float tenths_of(float value, std::uint64_t tenths);
+
 }  // namespace merivs

@@ -93,4 +93,8 @@ GrowthOutcome compute_growth_from(const AnalysisData& inputs, AnalysisData& resu
     return outcome;
 }
 
+GrowthOutcome compute_growth_in_place(AnalysisData& data) {
+    return derive(data);
+}
+
 }  // namespace merivs

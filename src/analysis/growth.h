@@ -26,5 +26,9 @@ enum class GrowthOutcome {
 // tables keep their room from call to call: `result` holds the computed
 // record, or, on kOverflow, the inputs as they are.
 [[nodiscard]] GrowthOutcome compute_growth_from(const AnalysisData& inputs, AnalysisData& result);
+// The same worked in `data` itself, copying nothing: on kOverflow its
+// results are as far as the steps went. Its zero divisors are replaced
+// either way, which leaves its growth rate as it was.
+[[nodiscard]] GrowthOutcome compute_growth_in_place(AnalysisData& data);
 
 }  // namespace merivs

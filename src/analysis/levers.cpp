@@ -3,83 +3,102 @@
 #include <cmath>
 
 #include "analysis/analysis_data.h"
-#include "analysis/exact_growth.h"
 #include "analysis/figure_limits.h"
-#include "analysis/growth.h"
+#include "analysis/growth_terms.h"
+#include "analysis/trial_growth.h"
 
 namespace merivs {
 
 namespace {
 
-// An exact solution, or why there is none.
+// A solution rounded once, or why there is none; neither where the
+// arithmetic cannot tell.
 struct Solution {
-    ExactNumber figure;
+    std::optional<float> figure;
     std::optional<WhatIfNone> none;
+
+    bool told() const { return figure || none; }
 };
 
 Solution none(WhatIfNone reason) {
-    return {{}, reason};
+    return {std::nullopt, reason};
+}
+
+template <class Number>
+Solution rounded(const Number& figure) {
+    return {figure.to_float(), std::nullopt};
+}
+
+// Where `k` is zero, none for `reason`; where the arithmetic cannot tell, an
+// untold solution; nothing where `k` is not zero.
+template <class Number>
+std::optional<Solution> where_zero(const Number& k, WhatIfNone reason) {
+    const std::optional<bool> zero = k.is_zero();
+    if (!zero) return Solution{};
+    if (*zero) return none(reason);
+    return std::nullopt;
 }
 
 // figure = numerator / denominator where the growth rate depends on the input.
-Solution quotient(const ExactNumber& numerator, const ExactNumber& denominator) {
-    if (denominator.is_zero()) return none(WhatIfNone::kUnreachable);
-    return {numerator / denominator, std::nullopt};
+template <class Number>
+Solution quotient(const Number& numerator, const Number& denominator) {
+    if (const auto stop = where_zero(denominator, WhatIfNone::kUnreachable)) return *stop;
+    return rounded(numerator / denominator);
 }
 
 // Each input's solution of target = scale x (eoa + leverage_sum), all else held.
-Solution solve(const WhatIfInput& input, const ExactGrowth& x, const ExactNumber& target) {
-    const ExactNumber one = ExactNumber::integer(1);
-    const ExactNumber eoa_plus_leverage = x.eoa + x.leverage_sum;
+template <class Number>
+Solution solve(const WhatIfInput& input, const GrowthTerms<Number>& x, const Number& target) {
+    constexpr WhatIfNone kIndependent = WhatIfNone::kIndependent;
+    const Number one = Number::integer(1);
+    const Number eoa_plus_leverage = x.eoa + x.leverage_sum;
     if (input.scalar) {
         const auto member = input.scalar->member;
         if (member == &AnalysisData::tax_rate) {
             // target = (1 - t) x k
-            const ExactNumber k = x.earnings_after_dividends / x.dividends * eoa_plus_leverage;
-            if (k.is_zero()) return none(WhatIfNone::kIndependent);
-            return {one - target / k, std::nullopt};
+            const Number k = x.earnings_after_dividends / x.dividends * eoa_plus_leverage;
+            if (const auto stop = where_zero(k, kIndependent)) return *stop;
+            return rounded(one - target / k);
         }
         if (member == &AnalysisData::earnings_after_dividends) {
-            const ExactNumber k = (one - x.tax_rate) / x.dividends * eoa_plus_leverage;
-            if (k.is_zero()) return none(WhatIfNone::kIndependent);
-            return {target / k, std::nullopt};
+            const Number k = (one - x.tax_rate) / x.dividends * eoa_plus_leverage;
+            if (const auto stop = where_zero(k, kIndependent)) return *stop;
+            return rounded(target / k);
         }
         if (member == &AnalysisData::dividends) {
             // target = k / dividends
-            const ExactNumber k =
-                (one - x.tax_rate) * x.earnings_after_dividends * eoa_plus_leverage;
-            if (k.is_zero()) return none(WhatIfNone::kIndependent);
+            const Number k = (one - x.tax_rate) * x.earnings_after_dividends * eoa_plus_leverage;
+            if (const auto stop = where_zero(k, kIndependent)) return *stop;
             return quotient(k, target);
         }
-        if (x.scale.is_zero()) return none(WhatIfNone::kIndependent);
-        const ExactNumber weight = x.eoa_weight();
+        if (const auto stop = where_zero(x.scale, kIndependent)) return *stop;
+        const Number weight = x.eoa_weight;
         if (member == &AnalysisData::beginning_assets) {
             // target = scale x (ebit x weight / assets - charge)
-            const ExactNumber k = x.scale * x.ebit * weight;
-            if (k.is_zero()) return none(WhatIfNone::kIndependent);
-            return quotient(k, target + x.scale * x.rate_charge());
+            const Number k = x.scale * x.ebit * weight;
+            if (const auto stop = where_zero(k, kIndependent)) return *stop;
+            return quotient(k, target + x.scale * x.rate_charge);
         }
         if (member == &AnalysisData::ebit) {
-            if (weight.is_zero()) return none(WhatIfNone::kIndependent);
-            return {x.beginning_assets * (target / x.scale + x.rate_charge()) / weight,
-                    std::nullopt};
+            if (const auto stop = where_zero(weight, kIndependent)) return *stop;
+            return rounded(x.beginning_assets * (target / x.scale + x.rate_charge) / weight);
         }
         // Equity: target = scale x (eoa + leverage numerator / equity).
-        if (x.leverage_numerator_sum.is_zero()) return none(WhatIfNone::kIndependent);
+        if (const auto stop = where_zero(x.leverage_numerator_sum, kIndependent)) return *stop;
         return quotient(x.scale * x.leverage_numerator_sum, target - x.scale * x.eoa);
     }
-    if (x.scale.is_zero()) return none(WhatIfNone::kIndependent);
+    if (const auto stop = where_zero(x.scale, kIndependent)) return *stop;
     const auto k = static_cast<std::size_t>(input.category - 1);
     // What this category's debt x (eoa - rate) / equity has to be.
-    const ExactNumber needed =
+    const Number needed =
         target / x.scale - x.eoa - (x.leverage_numerator_sum - x.leverage_numerator[k]) / x.equity;
     if (input.category_field->table == &AnalysisData::debt) {
-        const ExactNumber spread = x.eoa - x.interest_rate[k];
-        if (spread.is_zero()) return none(WhatIfNone::kIndependent);
-        return {x.equity * needed / spread, std::nullopt};
+        const Number spread = x.eoa - x.interest_rate[k];
+        if (const auto stop = where_zero(spread, kIndependent)) return *stop;
+        return rounded(x.equity * needed / spread);
     }
-    if (x.debt[k].is_zero()) return none(WhatIfNone::kIndependent);
-    return {x.eoa - x.equity * needed / x.debt[k], std::nullopt};
+    if (const auto stop = where_zero(x.debt[k], kIndependent)) return *stop;
+    return rounded(x.eoa - x.equity * needed / x.debt[k]);
 }
 
 // The solution as data entry would hold it, or why it cannot be.
@@ -93,38 +112,48 @@ std::optional<WhatIfNone> refusal(const WhatIfInput& input, float figure) {
     return std::nullopt;
 }
 
-// Works the calculation in `trial` and `scratch`, whose tables keep their room.
-Lever find_lever(const WhatIfInput& input, const AnalysisData& data, const ExactGrowth& exact,
-                 const ExactNumber& target, AnalysisData& trial, AnalysisData& scratch) {
+// The held inputs' terms in both arithmetics: the bounded ones decide nearly
+// every solution, and the exact ones, worked only where they cannot, the rest.
+struct Terms {
+    const AnalysisData& data;
+    GrowthTerms<BoundedNumber> bounded;
+    BoundedNumber bounded_target;
+    float target;
+    std::optional<GrowthTerms<ExactNumber>> exact;
+
+    Solution solve(const WhatIfInput& input) {
+        const Solution solution = merivs::solve(input, bounded, bounded_target);
+        if (solution.told()) return solution;
+        if (!exact) exact = growth_terms<ExactNumber>(data);
+        return merivs::solve(input, *exact, ExactNumber(target));
+    }
+};
+
+Lever find_lever(const WhatIfInput& input, Terms& terms, TrialGrowth& trial) {
     Lever lever{input, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    const Solution solution = solve(input, exact, target);
+    const Solution solution = terms.solve(input);
     lever.none = solution.none;
     if (lever.none) return lever;
-    const float figure = solution.figure.to_float();
+    const float figure = *solution.figure;
     lever.none = refusal(input, figure);
     if (lever.none) return lever;
     lever.figure = figure;
     if (input.not_below_zero() && figure < 0) lever.infeasible = WhatIfInfeasible::kBelowZero;
-    trial = data;
-    input.in(trial) = figure;
-    if (compute_growth(trial, scratch) == GrowthOutcome::kComputed) {
-        lever.growth = trial.growth_rate;
-    } else {
-        lever.none = WhatIfNone::kOverflow;
-    }
+    lever.growth = trial.with(input, figure);
+    if (!lever.growth) lever.none = WhatIfNone::kOverflow;
     return lever;
 }
 
 }  // namespace
 
 std::vector<Lever> find_levers(const AnalysisData& data, float target) {
-    const ExactGrowth exact = exact_growth(data);
-    const ExactNumber exact_target(target);
-    AnalysisData trial;
-    AnalysisData scratch;
+    Terms terms{data, growth_terms<BoundedNumber>(data), BoundedNumber(target), target,
+                std::nullopt};
+    TrialGrowth trial(data);
+    const std::vector<WhatIfInput> inputs = what_if_inputs(data);
     std::vector<Lever> levers;
-    for (const WhatIfInput& input : what_if_inputs(data))
-        levers.push_back(find_lever(input, data, exact, exact_target, trial, scratch));
+    levers.reserve(inputs.size());
+    for (const WhatIfInput& input : inputs) levers.push_back(find_lever(input, terms, trial));
     return levers;
 }
 

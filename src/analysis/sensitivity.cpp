@@ -5,18 +5,19 @@
 #include <numeric>
 
 #include "analysis/analysis_data.h"
-#include "analysis/exact_growth.h"
 #include "analysis/figure_limits.h"
-#include "analysis/growth.h"
+#include "analysis/float_rounding.h"
+#include "analysis/growth_terms.h"
+#include "analysis/trial_growth.h"
 
 namespace merivs {
 
 namespace {
 
 // x, the input as the formula holds it, times dg/dx.
-ExactNumber scaled_slope(const WhatIfInput& input, const ExactGrowth& x) {
-    const ExactNumber one = ExactNumber::integer(1);
-    const ExactNumber eoa_plus_leverage = x.eoa + x.leverage_sum;
+template <class Number>
+Number scaled_slope(const WhatIfInput& input, const GrowthTerms<Number>& x) {
+    const Number eoa_plus_leverage = x.eoa + x.leverage_sum;
     if (input.scalar) {
         const auto member = input.scalar->member;
         if (member == &AnalysisData::tax_rate)
@@ -26,7 +27,7 @@ ExactNumber scaled_slope(const WhatIfInput& input, const ExactGrowth& x) {
         if (member == &AnalysisData::earnings_after_dividends) return x.growth;
         if (member == &AnalysisData::dividends) return -x.growth;
         // EBIT x dg/dEBIT = scale x eoa x weight; beginning assets the opposite.
-        const ExactNumber eoa_part = x.scale * x.eoa * x.eoa_weight();
+        const Number eoa_part = x.scale * x.eoa * x.eoa_weight;
         if (member == &AnalysisData::ebit) return eoa_part;
         if (member == &AnalysisData::beginning_assets) return -eoa_part;
         return -(x.scale * x.leverage_sum);  // equity
@@ -37,13 +38,21 @@ ExactNumber scaled_slope(const WhatIfInput& input, const ExactGrowth& x) {
     return -(x.scale * x.debt[k] * x.interest_rate[k] / x.equity);
 }
 
-// The ordinary calculation with `figure` for `input`, or none where it overflows.
-std::optional<float> growth_with(const AnalysisData& data, const WhatIfInput& input, float figure,
-                                 AnalysisData& trial, AnalysisData& scratch) {
-    trial = data;
-    input.in(trial) = figure;
-    if (compute_growth(trial, scratch) != GrowthOutcome::kComputed) return std::nullopt;
-    return trial.growth_rate;
+// The elasticity rounded once, or none where the growth rate is zero; untold
+// where the arithmetic cannot tell.
+struct Elasticity {
+    bool told = false;
+    std::optional<float> value;
+};
+
+template <class Number>
+Elasticity elasticity(const WhatIfInput& input, const GrowthTerms<Number>& x) {
+    const std::optional<bool> zero_growth = x.growth.is_zero();
+    if (!zero_growth) return {};
+    if (*zero_growth) return {true, std::nullopt};
+    const std::optional<float> value = (scaled_slope(input, x) / x.growth).to_float();
+    if (!value) return {};
+    return {true, value};
 }
 
 }  // namespace
@@ -54,30 +63,36 @@ double Sensitivity::swing() const {
 }
 
 std::vector<Sensitivity> find_sensitivities(const AnalysisData& data) {
-    const ExactGrowth exact = exact_growth(data);
-    const ExactNumber low_factor = ExactNumber::integer(9) / ExactNumber::integer(10);
-    const ExactNumber high_factor = ExactNumber::integer(11) / ExactNumber::integer(10);
-    AnalysisData trial;
-    AnalysisData scratch;
+    // The bounded terms decide nearly every elasticity; the exact ones are
+    // worked only where they cannot.
+    const GrowthTerms<BoundedNumber> bounded = growth_terms<BoundedNumber>(data);
+    std::optional<GrowthTerms<ExactNumber>> exact;
+    TrialGrowth trial(data);
+    const std::vector<WhatIfInput> inputs = what_if_inputs(data);
     std::vector<Sensitivity> sensitivities;
-    for (const WhatIfInput& input : what_if_inputs(data)) {
+    sensitivities.reserve(inputs.size());
+    for (const WhatIfInput& input : inputs) {
         Sensitivity s;
         s.input = input;
-        const ExactNumber held(input.of(data));
-        s.low_figure = (held * low_factor).to_float();
-        s.high_figure = (held * high_factor).to_float();
+        const float held = input.of(data);
+        s.low_figure = tenths_of(held, 9);
+        s.high_figure = tenths_of(held, 11);
         if (input.role() == FigureRole::kRate && rate_refused(s.high_figure))
             s.infeasible = WhatIfInfeasible::kHighAboveRateLimit;
         if (input.role() == FigureRole::kAmount && amount_refused(s.high_figure))
             s.infeasible = WhatIfInfeasible::kHighAboveAmountLimit;
-        s.low_growth = growth_with(data, input, s.low_figure, trial, scratch);
-        s.high_growth = growth_with(data, input, s.high_figure, trial, scratch);
+        s.low_growth = trial.with(input, s.low_figure);
+        s.high_growth = trial.with(input, s.high_figure);
         if (!s.low_growth || !s.high_growth) s.none = WhatIfNone::kOverflow;
-        if (exact.growth.is_zero()) {
+        Elasticity e = elasticity(input, bounded);
+        if (!e.told) {
+            if (!exact) exact = growth_terms<ExactNumber>(data);
+            e = elasticity(input, *exact);
+        }
+        if (!e.value) {
             if (!s.none) s.none = WhatIfNone::kZeroGrowth;
-        } else if (const float elasticity = (scaled_slope(input, exact) / exact.growth).to_float();
-                   std::isfinite(elasticity)) {
-            s.elasticity = elasticity;
+        } else if (std::isfinite(*e.value)) {
+            s.elasticity = *e.value;
         } else if (!s.none) {
             s.none = WhatIfNone::kBeyondRange;
         }
