@@ -436,6 +436,16 @@ TEST(BatchTable, ColumnNamesMatchWithoutCaseBlanksOrJoiningMarks) {
                                    std::string("1,0.3,150,40,60,1000,100,0.05,1000,0.3\n")}});
     EXPECT_EQ(two.status, 0) << two.err;
     EXPECT_EQ(two.err, "");
+    // A category's name is made as the names are, and the notice names it whole.
+    const BatchRun category =
+        run({"t.csv"}, {{"t.csv",
+                         "equity,tax_rate,ebit,dividends,earnings_after_dividends,"
+                         "beginning_assets,debt_A,interest_rate_A,Debt_B_B\n"
+                         "1000,0.3,150,40,60,1000,100,0.05,x\n"}});
+    EXPECT_EQ(category.status, 0) << category.err;
+    EXPECT_EQ(category.err,
+              "merivs: t.csv: column \"Debt_B_B\" is not one of the analysis's; did you mean "
+              "\"debt_B\"?\n");
 }
 
 TEST(BatchTable, AnOverflowingRowKeepsItsPlaceWithNoResults) {

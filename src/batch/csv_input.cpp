@@ -133,7 +133,8 @@ struct KnownColumns {
     std::unordered_map<std::string, Column, KeyHash, std::equal_to<>> by_key;
     struct Close {
         std::string key;
-        std::string_view name;
+        // Its own copy: a category's name is made as the table is built.
+        std::string name;
         std::uint64_t characters;  // character_set of the key
     };
     std::vector<Close> close_to;
@@ -147,7 +148,7 @@ const KnownColumns& known_columns() {
         KnownColumns table;
         const auto add = [&table](std::string_view name, Column column, bool an_input) {
             std::string key = match_key(name);
-            if (an_input) table.close_to.push_back({key, name, character_set(key)});
+            if (an_input) table.close_to.push_back({key, std::string(name), character_set(key)});
             table.by_key.emplace(std::move(key), column);
         };
         for (std::size_t i = 0; i < kTitleFields.size(); ++i)
