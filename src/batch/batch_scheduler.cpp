@@ -35,7 +35,7 @@ constexpr std::size_t kHeldErrorLimit = 1024 * 1024;
 // stays within this whatever --jobs says: the shares of work get smaller as
 // the threads get more. Larger shares are cheaper to hand on, so a run
 // takes what the budget allows.
-constexpr std::size_t kBudget = 12 * 1024 * 1024;
+constexpr std::size_t kBudget = 20 * 1024 * 1024;
 
 unsigned jobs_of(const BatchOptions& options) {
     return options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
