@@ -40,20 +40,9 @@ std::string distribution_chart(const GrowthDistribution& distribution, std::stri
     const double low = summary.bars_low;
     const double high = summary.bars_high;
     const ChartScale scale = round_scale(low, high, kLeft, kRight, 8);
-    const double width = (scale.high - scale.low) / kBars;
-    std::vector<std::uint64_t> bars(kBars, 0);
-    std::uint64_t below = 0;
-    std::uint64_t above = 0;
-    for (const GrowthDistribution::Bin& bin : distribution.bins()) {
-        if (bin.middle < scale.low) {
-            below += bin.count;
-        } else if (bin.middle > scale.high) {
-            above += bin.count;
-        } else {
-            const auto at = static_cast<int>((bin.middle - scale.low) / width);
-            bars[static_cast<std::size_t>(std::clamp(at, 0, kBars - 1))] += bin.count;
-        }
-    }
+    const DistributionBars binned = distribution_bars(distribution, scale, kBars);
+    const std::vector<std::uint64_t>& bars = binned.counts;
+    const double width = binned.width;
     const std::uint64_t tallest = *std::max_element(bars.begin(), bars.end());
     const ChartScale counts =
         round_scale(0, static_cast<double>(std::max<std::uint64_t>(tallest, 1)),
@@ -91,11 +80,8 @@ std::string distribution_chart(const GrowthDistribution& distribution, std::stri
     mark(median, "median", SvgAnchor::kMiddle, kPlotTop - 20);
     mark(upper_quartile, "Q3", SvgAnchor::kStart, kPlotTop - 8);
     double y = bottom + 58;
-    if (below != 0 || above != 0) {
-        svg.text(24, y,
-                 grouped_count(below) + " below " + chart_figure(scale.low) + " and " +
-                     grouped_count(above) + " above " + chart_figure(scale.high) + " are not drawn",
-                 SvgAnchor::kStart, 11);
+    if (const std::string undrawn = undrawn_rates(binned, scale); !undrawn.empty()) {
+        svg.text(24, y, undrawn, SvgAnchor::kStart, 11);
         y += 18;
     }
     svg.text(24, y,

@@ -39,4 +39,28 @@ DistributionSummary summarize_distribution(const GrowthDistribution& distributio
     return summary;
 }
 
+DistributionBars distribution_bars(const GrowthDistribution& distribution, const ChartScale& scale,
+                                   int bars) {
+    DistributionBars binned;
+    binned.counts.assign(static_cast<std::size_t>(bars), 0);
+    binned.width = (scale.high - scale.low) / bars;
+    for (const GrowthDistribution::Bin& bin : distribution.bins()) {
+        if (bin.middle < scale.low) {
+            binned.below += bin.count;
+        } else if (bin.middle > scale.high) {
+            binned.above += bin.count;
+        } else {
+            const auto at = static_cast<int>((bin.middle - scale.low) / binned.width);
+            binned.counts[static_cast<std::size_t>(std::clamp(at, 0, bars - 1))] += bin.count;
+        }
+    }
+    return binned;
+}
+
+std::string undrawn_rates(const DistributionBars& bars, const ChartScale& scale) {
+    if (bars.below == 0 && bars.above == 0) return {};
+    return grouped_count(bars.below) + " below " + chart_figure(scale.low) + " and " +
+           grouped_count(bars.above) + " above " + chart_figure(scale.high) + " are not drawn";
+}
+
 }  // namespace merivs

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "reports/chart_scale.h"
 
 namespace merivs {
 
@@ -24,6 +28,21 @@ struct DistributionSummary {
 };
 
 DistributionSummary summarize_distribution(const GrowthDistribution& distribution);
+
+// The growth rates counted in bars of equal width across `scale`, and how
+// many lie below and above it.
+struct DistributionBars {
+    std::vector<std::uint64_t> counts;
+    double width = 0;
+    std::uint64_t below = 0;
+    std::uint64_t above = 0;
+};
+
+DistributionBars distribution_bars(const GrowthDistribution& distribution, const ChartScale& scale,
+                                   int bars);
+
+// "12 below 0.05 and 3 above 0.3 are not drawn", or empty when every rate is drawn.
+std::string undrawn_rates(const DistributionBars& bars, const ChartScale& scale);
 
 // A count with its thousands grouped by commas: "1,234".
 std::string grouped_count(unsigned long long count);

@@ -57,20 +57,9 @@ void show_growth_summary(Console& console, const UserColors& colors,
     if (distribution.count() != 0) {
         const DistributionSummary summary = summarize_distribution(distribution);
         const ChartScale scale = round_scale(summary.bars_low, summary.bars_high, 0, 1, kBars);
-        const double width = (scale.high - scale.low) / kBars;
-        std::vector<std::uint64_t> bars(kBars, 0);
-        std::uint64_t below = 0;
-        std::uint64_t above = 0;
-        for (const GrowthDistribution::Bin& bin : distribution.bins()) {
-            if (bin.middle < scale.low) {
-                below += bin.count;
-            } else if (bin.middle > scale.high) {
-                above += bin.count;
-            } else {
-                const auto at = static_cast<int>((bin.middle - scale.low) / width);
-                bars[static_cast<std::size_t>(std::clamp(at, 0, kBars - 1))] += bin.count;
-            }
-        }
+        const DistributionBars binned = distribution_bars(distribution, scale, kBars);
+        const std::vector<std::uint64_t>& bars = binned.counts;
+        const double width = binned.width;
         const std::uint64_t tallest =
             std::max<std::uint64_t>(*std::max_element(bars.begin(), bars.end()), 1);
         for (int i = 0; i < kBars; ++i) {
@@ -92,11 +81,8 @@ void show_growth_summary(Console& console, const UserColors& colors,
             console.put_text(bar);
             console.put_text((bar.empty() ? "" : " ") + grouped_count(count));
         }
-        if (below != 0 || above != 0)
-            market::put_cut(console, kFirstBarRow + kBars, market::kTextCol,
-                            grouped_count(below) + " below " + chart_figure(scale.low) + " and " +
-                                grouped_count(above) + " above " + chart_figure(scale.high) +
-                                " are not drawn",
+        if (const std::string undrawn = undrawn_rates(binned, scale); !undrawn.empty())
+            market::put_cut(console, kFirstBarRow + kBars, market::kTextCol, undrawn,
                             market::kTextWidth);
     }
     console.set_color(colors.pair());
