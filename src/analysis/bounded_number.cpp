@@ -1,7 +1,8 @@
 #include "analysis/bounded_number.h"
 
-#include <bit>
 #include <cmath>
+
+#include "toolkit/float_chars.h"
 
 namespace merivs {
 
@@ -15,8 +16,7 @@ std::optional<float> BoundedNumber::to_float() const {
     const float high = static_cast<float>(magnitude + reach);
     // Rounding to float never decreases, so the exact number between the ends
     // rounds as both do; compared as bits, so that a low end below 0 differs.
-    if (std::bit_cast<std::uint32_t>(low) != std::bit_cast<std::uint32_t>(high))
-        return std::nullopt;
+    if (float_chars::bits_of(low) != float_chars::bits_of(high)) return std::nullopt;
     return value_ < 0.0 ? -low : low;
 }
 
