@@ -23,12 +23,10 @@ The peer runs under Node.js from bench/node_modules (`npm ci` in bench/).
 import argparse
 import os
 import random
-import re
-import subprocess
-import sys
 import tempfile
-import time
 import zipfile
+
+from screening import timed
 
 OTHER = ["Revenues", "CostOfRevenue", "GrossProfit", "SellingGeneralAndAdministrativeExpense",
          "ResearchAndDevelopmentExpense", "CashAndCashEquivalentsAtCarryingValue",
@@ -118,21 +116,6 @@ def generate(folder, submissions, values, seed=7):
             num.write("\n")
             written += len(lines)
     return written
-
-
-def timed(command, stdout):
-    """Wall seconds and peak resident megabytes of `command` under /usr/bin/time -v."""
-    os.sync()
-    with open(stdout, "wb") as out:
-        started = time.monotonic()
-        done = subprocess.run(["/usr/bin/time", "-v", *command], stdout=out,
-                              stderr=subprocess.PIPE, check=False)
-        wall = time.monotonic() - started
-    report = done.stderr.decode()
-    if done.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed:\n{report[-2000:]}")
-    peak_kb = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", report).group(1))
-    return wall, peak_kb / 1024
 
 
 def main():
